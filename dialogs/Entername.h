@@ -1,0 +1,15 @@
+#pragma once
+
+#include "toolkit/Dialog.h"
+
+class TForm1;
+
+class TForm4 : public tk::Dialog {
+    Q_OBJECT
+
+public:
+    explicit TForm4(TForm1& main);
+
+private:
+    TForm1& main_;
+};

@@ -1,0 +1,60 @@
+#include "game/Game.h"
+
+#include <initializer_list>
+
+game::game() : turn(1), myColor(1), started(0), board{}, size(15)
+{
+    clear();
+}
+
+void game::clear()
+{
+    for (int& cell : board)
+        cell = -1;
+}
+
+bool game::isFree(int x, int y) const
+{
+    return board[x * 15 + y] == -1;
+}
+
+void game::place(int colour, int x, int y)
+{
+    board[x * 15 + y] = colour;
+}
+
+void game::nextTurn()
+{
+    turn = turn == 1 ? 0 : 1;
+}
+
+int game::otherColor() const
+{
+    return myColor == 1 ? 0 : 1;
+}
+
+int game::lineLength(int direction, int x, int y, int colour) const
+{
+    static const int stepX[4] = {0, 1, 1, -1};
+    static const int stepY[4] = {1, 0, 1, 1};
+    int n = 0;
+    while (n < 5) {
+        if (x < 0 || x >= size || y < 0 || y >= size || board[x * 15 + y] != colour)
+            break;
+        ++n;
+        x += stepX[direction];
+        y += stepY[direction];
+    }
+    return n;
+}
+
+int game::winner() const
+{
+    for (int x = 0; x < 15; ++x)
+        for (int y = 0; y < 15; ++y)
+            for (int colour : {1, 0})
+                for (int d = 0; d < 4; ++d)
+                    if (lineLength(d, x, y, colour) == 5)
+                        return colour;
+    return -1;
+}

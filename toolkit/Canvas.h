@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+#include <string>
+
+namespace tk {
+
+// The typeface of the game's windows: Tahoma where the system has it, else its sans-serif.
+QFont uiFont(int pixelSize, bool bold = false);
+// Pixel height of a font size in points, at 96 dots per inch.
+int pointsToPixels(int points);
+
+class Picture;
+
+// Drawing operations on a picture. Like a device canvas it keeps its font state between
+// calls; text is 8-bit (Latin-1).
+class Canvas {
+public:
+    explicit Canvas(QImage& target) : target_(target) {}
+
+    struct Font {
+        int size = 8; // points
+        QColor color = Qt::black;
+    } font;
+
+    // Copies `from` of `source` onto the same-sized rectangle `to`.
+    void copyRect(const QRect& to, const QImage& source, const QRect& from);
+    // Draws the picture with the colour of its bottom-left pixel left out.
+    void draw(int x, int y, const Picture& picture);
+    int textWidth(const std::string& text) const;
+    // Draws the text with its top-left corner at (x, y), without a background box.
+    void textOut(int x, int y, const std::string& text);
+
+    // Called after every drawing operation, so that whatever shows the picture repaints.
+    std::function<void()> changed;
+
+private:
+    QFont qfont() const;
+    void notify();
+
+    QImage& target_;
+};
+
+// A bitmap with its canvas.
+class Picture {
+public:
+    Picture() = default;
+    explicit Picture(QImage image);
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    void load(QImage image);
+    const QImage& image() const { return image_; }
+    Canvas& canvas() { return canvas_; }
+    // The picture with its transparent colour (the bottom-left pixel's) made fully transparent.
+    const QImage& keyed() const { return keyed_; }
+
+private:
+    QImage image_;
+    QImage keyed_;
+    Canvas canvas_{image_};
+};
+
+} // namespace tk

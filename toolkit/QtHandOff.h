@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/Thread.h"
+
+#include <QObject>
+
+namespace tk {
+
+// A hand-off whose steps run on the thread of `context`, through its event queue.
+// Close it before `context` goes.
+std::shared_ptr<HandOff> qtHandOff(QObject* context);
+
+} // namespace tk
