@@ -24,12 +24,23 @@ const QColor silver(192, 192, 192);
 
 } // namespace
 
+// The pictures live in the static library, whose resources must be registered by hand.
+static void loadResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)loaded;
+}
+
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TForm1>()), handOff_(tk::qtHandOff(this))
 {
+    loadResources();
     ui->setupUi(this);
     setFont(tk::uiFont(11));
     for (QLabel* bar : {ui->Panel3, ui->panel4}) {
