@@ -1,0 +1,164 @@
+// The main window as the player first sees it, and the error box for a failing handler.
+#include "app/Main.h"
+#include "toolkit/Application.h"
+#include "ui_Main.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionAndFrame();
+    void controls_data();
+    void controls();
+    void texts();
+    void onlyTheEntryLineTakesTab();
+    void menu();
+    void handlerExceptionShowsTheErrorBox();
+};
+
+void WindowTest::captionAndFrame()
+{
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QString("Pentalink v1.0 by Dorvek"));
+    QCOMPARE(w.centralWidget()->size(), QSize(454, 607));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    // The menu bar lies above the client area, not in it.
+    QCOMPARE(w.centralWidget()->geometry().top(), w.menuBar()->geometry().bottom() + 1);
+}
+
+void WindowTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("im") << "im" << QRect(0, 0, 454, 454) << true;
+    QTest::newRow("Panel3") << "Panel3" << QRect(0, 454, 454, 22) << true;
+    QTest::newRow("Panel1") << "Panel1" << QRect(0, 476, 454, 83) << true;
+    QTest::newRow("chat") << "chat" << QRect(1, 1, 452, 57) << true;
+    QTest::newRow("message") << "message" << QRect(1, 60, 376, 21) << true;
+    QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(378, 60, 75, 22) << true;
+    QTest::newRow("panel4") << "panel4" << QRect(0, 559, 454, 22) << true;
+    QTest::newRow("status") << "status" << QRect(0, 581, 454, 26) << true;
+    QTest::newRow("white") << "white" << QRect(32, 32, 26, 26) << false;
+    QTest::newRow("black") << "black" << QRect(32, 64, 26, 26) << false;
+}
+
+void WindowTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, bounds);
+    QFETCH(bool, visible);
+    TForm1 w;
+    w.show();
+    auto* c = w.findChild<QWidget*>(name);
+    QVERIFY(c);
+    QCOMPARE(c->geometry(), bounds);
+    QCOMPARE(c->isVisible(), visible);
+}
+
+void WindowTest::texts()
+{
+    TForm1 w;
+    QCOMPARE(w.ui->Panel3->text(), QString(" Chat:"));
+    QCOMPARE(w.ui->panel4->text(), QString(" Status:"));
+    QCOMPARE(w.ui->status->text(), QString(" Welcome to Pentalink. Use the game menu to start playing..."));
+    QCOMPARE(w.ui->SpeedButton1->text(), QString("Send"));
+    QVERIFY(w.ui->chat->isReadOnly());
+    QVERIFY(w.ui->chat->toPlainText().isEmpty());
+    QVERIFY(w.ui->message->text().isEmpty());
+    QVERIFY(w.ui->Panel3->font().bold());
+    QCOMPARE(w.ui->Panel3->font().pixelSize(), 11);
+    QCOMPARE(w.ui->status->font().pixelSize(), 13);
+    QCOMPARE(w.ui->Panel3->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(w.ui->Panel3->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(w.playerName, std::string("Unnamed"));
+    QCOMPARE(w.serverPort, 2002);
+    QCOMPARE(w.joinPort, 0);
+    QVERIFY(w.joinAddress.empty());
+    QVERIFY(!w.gameOver);
+    QVERIFY(!w.current());
+}
+
+void WindowTest::onlyTheEntryLineTakesTab()
+{
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QList<QWidget*> tabStops;
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(&w) && c->isEnabled())
+            tabStops << c;
+    QCOMPARE(tabStops, QList<QWidget*>{w.ui->message});
+    w.ui->message->setFocus();
+    QTest::keyClick(&w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.ui->message);
+}
+
+void WindowTest::menu()
+{
+    TForm1 w;
+    const QList<QAction*> top = w.menuBar()->actions();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top[0]->text(), QString("Game"));
+    QStringList entries;
+    for (QAction* a : top[0]->menu()->actions()) {
+        entries << (a->isSeparator() ? QString("-") : a->text());
+        QVERIFY(a->isEnabled() && a->isVisible());
+        QVERIFY(a->shortcut().isEmpty());
+    }
+    QCOMPARE(entries, (QStringList{"Host game", "Join game", "-", "Settings", "-", "Exit"}));
+}
+
+namespace {
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("the handler failed");
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+void WindowTest::handlerExceptionShowsTheErrorBox()
+{
+    Thrower thrower;
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        box->close();
+    });
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QString("the handler failed"), 5000);
+    // The loop goes on after the box.
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(later, 2000);
+}
+
+int main(int argc, char** argv)
+{
+    tk::Application app(argc, argv);
+    WindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_window.moc"
