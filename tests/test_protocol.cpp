@@ -1,0 +1,206 @@
+// Building messages, cutting received blocks into messages, and reading move payloads.
+#include "net/Protocol.h"
+
+#include <QTest>
+
+using net::Kind;
+using net::Message;
+using Messages = std::vector<Message>;
+Q_DECLARE_METATYPE(Messages)
+
+namespace {
+
+std::string bytes(std::initializer_list<int> b)
+{
+    std::string s;
+    for (int c : b)
+        s += static_cast<char>(c);
+    return s;
+}
+
+QString show(const Messages& ms)
+{
+    QStringList out;
+    for (const Message& m : ms)
+        out << QString("%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromLatin1(m.payload.c_str(), qsizetype(m.payload.size())));
+    return out.join(" | ");
+}
+
+Messages feed(net::Cutter& c, const std::string& block)
+{
+    return c.feed(block.data(), block.size());
+}
+
+} // namespace
+
+class ProtocolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void building();
+    void longChatGoesInPieces();
+    void controlCharactersBecomeBlanks();
+    void cutting_data();
+    void cutting();
+    void continuationOfAFullBlock();
+    void moveCutAtTheEndOfAFullBlock();
+    void readingMoves_data();
+    void readingMoves();
+};
+
+void ProtocolTest::building()
+{
+    QCOMPARE(net::encode(net::greeting("Bob")), bytes({0x0A, 'B', 'o', 'b'}));
+    QCOMPARE(net::encode(net::greeting("")), bytes({0x0A}));
+    QCOMPARE(net::encode(net::chat("hi").at(0)), bytes({0x0B, 'h', 'i'}));
+    QCOMPARE(net::encode(net::move(7, 10)), bytes({0x0C, '7', ' ', '1', '0'}));
+    QCOMPARE(net::move(3, 12).payload, std::string("3 12"));
+    QCOMPARE(net::encode({Kind::Restart, {}}), std::string("r"));
+    QVERIFY(net::chat("").empty());
+}
+
+void ProtocolTest::longChatGoesInPieces()
+{
+    std::string text(2500, 'x');
+    text[998] = 'r'; // would have started a piece that a plain reader takes for a restart
+    const Messages pieces = net::chat(text);
+    QCOMPARE(pieces.size(), std::size_t(3));
+    std::string joined;
+    for (const Message& m : pieces) {
+        QCOMPARE(m.kind, Kind::Chat);
+        QVERIFY(net::encode(m).size() <= net::receiveSize);
+        joined += m.payload;
+    }
+    QCOMPARE(joined, text);
+
+    const std::string name(1200, 'n');
+    QCOMPARE(net::greeting(name).payload, name.substr(0, 998));
+}
+
+void ProtocolTest::controlCharactersBecomeBlanks()
+{
+    QCOMPARE(net::chat(bytes({'a', 0x0A, 'b', 0x0C, 0x09, 0x1F, 'c'})).at(0).payload, std::string("a b   c"));
+    QCOMPARE(net::greeting(bytes({'E', 'v', 0x0B, 'e'})).payload, std::string("Ev e"));
+    // Latin-1 letters are text, not control characters.
+    QCOMPARE(net::clean("caf\xe9"), std::string("caf\xe9"));
+}
+
+void ProtocolTest::cutting_data()
+{
+    QTest::addColumn<std::string>("block");
+    QTest::addColumn<Messages>("messages");
+
+    QTest::newRow("greeting") << bytes({0x0A, 'B', 'o', 'b'}) << Messages{{Kind::Greeting, "Bob"}};
+    QTest::newRow("empty greeting") << bytes({0x0A}) << Messages{{Kind::Greeting, ""}};
+    QTest::newRow("chat") << bytes({0x0B, 'h', 'i'}) << Messages{{Kind::Chat, "hi"}};
+    QTest::newRow("move") << bytes({0x0C, '7', ' ', '1', '0'}) << Messages{{Kind::Move, "7 10"}};
+    QTest::newRow("restart") << std::string("r") << Messages{{Kind::Restart, ""}};
+    QTest::newRow("chat then move") << bytes({0x0B, 'h', 'i', 0x0C, '7', ' ', '7'})
+                                    << Messages{{Kind::Chat, "hi"}, {Kind::Move, "7 7"}};
+    QTest::newRow("move then restart") << bytes({0x0C, '3', ' ', '1', '2', 'r'})
+                                       << Messages{{Kind::Move, "3 12"}, {Kind::Restart, ""}};
+    QTest::newRow("restart then chat") << bytes({'r', 0x0B, 'r', 'u', 'n'})
+                                       << Messages{{Kind::Restart, ""}, {Kind::Chat, "run"}};
+    QTest::newRow("r inside a chat is a letter") << bytes({0x0B, 'o', 'r'}) << Messages{{Kind::Chat, "or"}};
+    QTest::newRow("greeting answered by a chat") << bytes({0x0A, 'A', 'l', 0x0B, 'y', 'o'})
+                                                 << Messages{{Kind::Greeting, "Al"}, {Kind::Chat, "yo"}};
+    QTest::newRow("unknown kind") << std::string("xyz") << Messages{};
+    QTest::newRow("unknown kind, then a move") << bytes({'x', 'r', 0x0C, '1', ' ', '2'})
+                                               << Messages{{Kind::Move, "1 2"}};
+    QTest::newRow("text ends at a zero byte") << bytes({0x0B, 'h', 0, 'r', 'x', 0x0B, 'z'})
+                                              << Messages{{Kind::Chat, "h"}, {Kind::Chat, "z"}};
+    QTest::newRow("two moves") << bytes({0x0C, '1', ' ', '1', 0x0C, '2', ' ', '2'})
+                               << Messages{{Kind::Move, "1 1"}, {Kind::Move, "2 2"}};
+    QTest::newRow("tab in a chat") << bytes({0x0B, 'a', 0x09, 'b'}) << Messages{{Kind::Chat, "a b"}};
+}
+
+void ProtocolTest::cutting()
+{
+    QFETCH(std::string, block);
+    QFETCH(Messages, messages);
+    net::Cutter c;
+    const Messages got = feed(c, block);
+    QCOMPARE(show(got), show(messages));
+    QVERIFY(!c.flush());
+}
+
+void ProtocolTest::continuationOfAFullBlock()
+{
+    // A peer that sends a long chat line in one piece: the first receive is full.
+    std::string sent = bytes({0x0B}) + std::string(1200, 'a');
+    sent[1000] = 'r';
+    sent += bytes({0x0C, '4', ' ', '5'});
+    net::Cutter c;
+    const Messages first = c.feed(sent.data(), 999);
+    QCOMPARE(show(first), show(Messages{{Kind::Chat, std::string(998, 'a')}}));
+    const Messages rest = c.feed(sent.data() + 999, sent.size() - 999);
+    std::string tail(202, 'a');
+    tail[1] = 'r';
+    QCOMPARE(show(rest), show(Messages{{Kind::Chat, tail}, {Kind::Move, "4 5"}}));
+
+    // A block that is not full ends its text: what follows is judged on its own.
+    net::Cutter d;
+    d.feed(sent.data(), 500);
+    QCOMPARE(show(d.feed("rest", 4)), show(Messages{{Kind::Restart, ""}}));
+
+    // The rest of a long nickname is dropped, not taken for a second greeting or a chat.
+    std::string name = bytes({0x0A}) + std::string(1100, 'n');
+    net::Cutter e;
+    QCOMPARE(e.feed(name.data(), 999).size(), std::size_t(1));
+    QVERIFY(e.feed(name.data() + 999, name.size() - 999).empty());
+}
+
+void ProtocolTest::moveCutAtTheEndOfAFullBlock()
+{
+    std::string sent = bytes({0x0B}) + std::string(994, 'a') + bytes({0x0C, '1', ' ', '1', '4', 'r'});
+    net::Cutter c;
+    QCOMPARE(show(c.feed(sent.data(), 999)), show(Messages{{Kind::Chat, std::string(994, 'a')}}));
+    QCOMPARE(show(c.feed(sent.data() + 999, sent.size() - 999)),
+             show(Messages{{Kind::Move, "1 14"}, {Kind::Restart, ""}}));
+
+    // When nothing follows, the held move goes out once the line is quiet.
+    net::Cutter d;
+    d.feed(sent.data(), 999);
+    const auto held = d.flush();
+    QVERIFY(held);
+    QCOMPARE(held->payload, std::string("1 1"));
+    QVERIFY(!d.flush());
+}
+
+void ProtocolTest::readingMoves_data()
+{
+    QTest::addColumn<std::string>("payload");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("plain") << std::string("7 10") << true << 7 << 10;
+    QTest::newRow("corners") << std::string("0 14") << true << 0 << 14;
+    QTest::newRow("octal") << std::string("07 010") << true << 7 << 8;
+    QTest::newRow("hex") << std::string("0xA 0x3") << true << 10 << 3;
+    QTest::newRow("signs and blanks") << std::string("  +3\t-0") << true << 3 << 0;
+    QTest::newRow("trailing bytes") << std::string("3 4 junk") << true << 3 << 4;
+    QTest::newRow("no blank needed") << std::string("3+4") << true << 3 << 4;
+    QTest::newRow("15 3") << std::string("15 3") << false << 0 << 0;
+    QTest::newRow("-1 3") << std::string("-1 3") << false << 0 << 0;
+    QTest::newRow("x") << std::string("x") << false << 0 << 0;
+    QTest::newRow("7") << std::string("7") << false << 0 << 0;
+    QTest::newRow("empty") << std::string("") << false << 0 << 0;
+    QTest::newRow("huge") << std::string("99999999999999999999 1") << false << 0 << 0;
+}
+
+void ProtocolTest::readingMoves()
+{
+    QFETCH(std::string, payload);
+    QFETCH(bool, ok);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    int x = -1, y = -1;
+    QCOMPARE(net::readMove(payload, x, y), ok);
+    if (ok) {
+        QCOMPARE(x, column);
+        QCOMPARE(y, row);
+    }
+}
+
+QTEST_APPLESS_MAIN(ProtocolTest)
+#include "test_protocol.moc"

@@ -1,0 +1,137 @@
+// The thread class and its hand-off to the user-interface thread, with a plain C++ stand-in
+// for that thread, so that ThreadSanitizer sees every access.
+#include "UiStandIn.h"
+#include "toolkit/Thread.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs `body` as its Execute.
+class Worker : public tk::Thread {
+public:
+    Worker(std::shared_ptr<tk::HandOff> ui, std::function<void(Worker&)> body)
+        : tk::Thread(std::move(ui)), body_(std::move(body))
+    {
+        // Anything the body reads must be in place before it starts.
+        std::this_thread::sleep_for(20ms);
+        ready = true;
+    }
+    ~Worker() override { join(); }
+
+    using tk::Thread::Synchronize;
+    bool ready = false;
+    bool sawReady = false;
+
+protected:
+    void Execute() override
+    {
+        sawReady = ready;
+        body_(*this);
+    }
+
+private:
+    std::function<void(Worker&)> body_;
+};
+
+} // namespace
+
+class ThreadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bodyStartsAfterConstruction();
+    void handOffRunsOnTheUiThreadAndWaits();
+    void handOffWaitsForABusyUiThread();
+    void closingReleasesAWaitingThreadAndDropsItsStep();
+    void finishedAndReleased();
+};
+
+void ThreadTest::bodyStartsAfterConstruction()
+{
+    UiStandIn ui;
+    auto w = tk::startThread<Worker>(ui.handOff, [](Worker&) {});
+    QVERIFY(w->waitFinished(5s));
+    QVERIFY(w->sawReady);
+}
+
+void ThreadTest::handOffRunsOnTheUiThreadAndWaits()
+{
+    UiStandIn ui;
+    const auto uiThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    int value = 0;      // touched only on the UI thread, and by the worker after its hand-off
+    int seen = -1;
+    auto w = tk::startThread<Worker>(ui.handOff, [&](Worker& self) {
+        const bool ran = self.Synchronize([&] {
+            ranOn = std::this_thread::get_id();
+            value = 42;
+        });
+        seen = ran ? value : -2;
+    });
+    QVERIFY(ui.pumpUntil([&] { return w->finished(); }));
+    QVERIFY(ranOn == uiThread);
+    QCOMPARE(seen, 42);
+}
+
+void ThreadTest::handOffWaitsForABusyUiThread()
+{
+    UiStandIn ui;
+    std::atomic<bool> returned{false};
+    auto w = tk::startThread<Worker>(ui.handOff, [&](Worker& self) {
+        self.Synchronize([] {});
+        returned = true;
+    });
+    // The UI thread is busy elsewhere: the worker waits, and does not go on without it.
+    std::this_thread::sleep_for(150ms);
+    QVERIFY(!returned);
+    QCOMPARE(ui.waiting(), std::size_t(1));
+    QVERIFY(ui.pumpUntil([&] { return w->finished(); }));
+    QVERIFY(returned);
+}
+
+void ThreadTest::closingReleasesAWaitingThreadAndDropsItsStep()
+{
+    UiStandIn ui;
+    bool stepRan = false;
+    std::atomic<int> results{0};
+    std::atomic<bool> firstDropped{false}, laterDropped{false};
+    auto w = tk::startThread<Worker>(ui.handOff, [&](Worker& self) {
+        firstDropped = !self.Synchronize([&] { stepRan = true; });
+        laterDropped = !self.Synchronize([&] { stepRan = true; });
+        ++results;
+    });
+    // Let the first step be posted, then close without running it, as a window going away would.
+    QTRY_COMPARE_WITH_TIMEOUT(ui.waiting(), std::size_t(1), 5000);
+    ui.handOff->close();
+    QVERIFY(w->waitFinished(5s));
+    ui.pumpFor(50ms); // the dropped step is still queued; running it now must change nothing
+    QVERIFY(!stepRan);
+    QVERIFY(firstDropped);
+    QVERIFY(laterDropped);
+    QCOMPARE(results.load(), 1);
+}
+
+void ThreadTest::finishedAndReleased()
+{
+    UiStandIn ui;
+    std::atomic<bool> go{false};
+    auto w = tk::startThread<Worker>(ui.handOff, [&](Worker&) {
+        for (int i = 0; i < 500 && !go; ++i)
+            std::this_thread::sleep_for(10ms);
+    });
+    QVERIFY(!w->finished());
+    QVERIFY(!w->waitFinished(30ms));
+    go = true;
+    QVERIFY(w->waitFinished(5s));
+    QVERIFY(w->finished());
+    w.reset(); // joins an ended body at once
+}
+
+QTEST_APPLESS_MAIN(ThreadTest)
+#include "test_threads.moc"
