@@ -138,9 +138,13 @@ void Connection::dispatch(int fd, const Message& m, const Side& side)
 {
     switch (m.kind) {
     case Kind::Greeting:
+    {
         chatLine = "*** " + m.payload + side.greetingWording;
-        Synchronize([&] {
+        std::string ownName;
+        const bool ran = Synchronize([&] {
             connected = true;
+            // The answer carries the nickname as it is at this moment.
+            ownName = window_.settings().playerName;
             if (!window_.isCurrent(*this))
                 return;
             window_.board().started = 1;
@@ -148,12 +152,10 @@ void Connection::dispatch(int fd, const Message& m, const Side& side)
             window_.updateStatus();
         });
         peerName = m.payload;
-        if (side.answersGreeting) {
-            Settings s;
-            if (readSettings(s))
-                send(fd, greeting(s.playerName));
-        }
+        if (side.answersGreeting && ran)
+            send(fd, greeting(ownName));
         break;
+    }
     case Kind::Chat:
         chatLine = peerName + ": " + m.payload;
         showChat();
