@@ -61,8 +61,9 @@ public:
 
     std::unique_ptr<Ui::TForm1> ui;
 
-    std::unique_ptr<listener> hostThread;
-    std::unique_ptr<client> joinThread;
+    // The current connection thread: a listener while hosting, a client while joining.
+    std::unique_ptr<net::Connection> hostThread;
+    std::unique_ptr<net::Connection> joinThread;
     std::string playerName;
     std::int32_t serverPort = 0;
     std::int32_t joinPort = 0;

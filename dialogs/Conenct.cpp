@@ -1,5 +1,38 @@
 #include "dialogs/Conenct.h"
 
 #include "app/Main.h"
+#include "toolkit/Keys.h"
+#include "toolkit/Text.h"
+#include "ui_Conenct.h"
 
-TForm3::TForm3(TForm1& main) : tk::Dialog(&main), main_(main) {}
+TForm3::TForm3(TForm1& main) : tk::Dialog(&main), ui(std::make_unique<Ui::TForm3>()), main_(main)
+{
+    ui->setupUi(this);
+    fixSize();
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    tk::onKeyDown(ui->ip, [this](int key, Qt::KeyboardModifiers shift) { ipKeyDown(key, shift); });
+}
+
+TForm3::~TForm3() = default;
+
+// The port field has lost the focus before either way of connecting, so what it holds lies
+// within its bounds.
+void TForm3::Button1Click()
+{
+    main_.joinAddress = tk::text(ui->ip->text());
+    main_.joinPort = ui->port->value();
+    main_.joinGame();
+    close();
+}
+
+void TForm3::Button2Click()
+{
+    close();
+}
+
+void TForm3::ipKeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == tk::keyEnter)
+        Button1Click();
+}

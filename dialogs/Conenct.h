@@ -2,13 +2,28 @@
 
 #include "toolkit/Dialog.h"
 
+#include <memory>
+
+namespace Ui {
+class TForm3;
+}
 class TForm1;
 
+// The connect dialog: the address and port of a host, and the command to join it. Its
+// fields keep what was last typed from one opening to the next.
 class TForm3 : public tk::Dialog {
     Q_OBJECT
 
 public:
     explicit TForm3(TForm1& main);
+    ~TForm3() override;
+
+    std::unique_ptr<Ui::TForm3> ui;
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void ipKeyDown(int key, Qt::KeyboardModifiers shift);
 
 private:
     TForm1& main_;

@@ -41,6 +41,12 @@ void Connection::requestRestart()
         outbox_.push_back({Kind::Restart, {}});
 }
 
+std::vector<Message> Connection::queued()
+{
+    std::lock_guard lock(outboxLock_);
+    return {outbox_.begin(), outbox_.end()};
+}
+
 void Connection::stop()
 {
     running = false;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -28,6 +29,8 @@ public:
     void queueChat(const std::string& text);
     void queueMove(const std::string& text);
     void requestRestart(); // a restart requested again before it has left is one request
+    // What waits to be sent, in order.
+    std::vector<Message> queued();
     // The stop request: the thread ends by itself within about 100 ms.
     virtual void stop();
 
