@@ -9,6 +9,7 @@
 #include "ui_Main.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QShowEvent>
 
 #include <chrono>
@@ -104,6 +105,7 @@ void TForm1::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!shown_ && !e->spontaneous()) {
         shown_ = true;
+        move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         FormShow();
     }
 }
