@@ -36,7 +36,7 @@ public:
             std::unique_lock lock(mutex_);
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return !queue_.empty(); });
+            cv_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !queue_.empty(); });
         }
     }
 
