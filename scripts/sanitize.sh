@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds with sanitizers and runs the tests under them.
+# Usage: scripts/sanitize.sh address   AddressSanitizer and UndefinedBehaviorSanitizer, every test
+#        scripts/sanitize.sh thread    ThreadSanitizer, the tests of the threads, the loop and the protocol
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+case "${1:-}" in
+  address) dir=build-asan; sanitize=address,undefined ;;
+  thread) dir=build-tsan; sanitize=thread ;;
+  *) echo "usage: $0 address|thread" >&2; exit 2 ;;
+esac
+scripts/build.sh "$dir" -DPENTALINK_SANITIZE="$sanitize"
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+ctest --test-dir "$dir" --output-on-failure

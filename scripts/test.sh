@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the suite, the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, and a short fuzz run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh clang
+scripts/build.sh build
+ctest --test-dir build --output-on-failure
+scripts/sanitize.sh thread
+scripts/fuzz.sh 30
+scripts/sanitize.sh address
