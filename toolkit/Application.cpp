@@ -2,11 +2,27 @@
 
 #include <QMessageBox>
 
+#include <fontconfig/fontconfig.h>
+
 #include <stdexcept>
 
 namespace tk {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// Debian's fonts-wine ships a Tahoma outside fontconfig's folders. It is added before Qt
+// reads the list of fonts, so that it is an ordinary font to Qt; without it the system's
+// sans-serif stands in.
+int& addTahoma(int& argc)
+{
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));
+    return argc;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(addTahoma(argc), argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

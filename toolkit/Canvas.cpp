@@ -1,32 +1,13 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Text.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace tk {
 
-namespace {
-
-// Debian's fonts-wine ships a Tahoma outside the fontconfig path; use it when the system has
-// no Tahoma of its own.
-void loadTahoma()
-{
-    static const bool loaded = [] {
-        if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-            for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        return true;
-    }();
-    (void)loaded;
-}
-
-} // namespace
-
 QFont uiFont(int pixelSize, bool bold)
 {
-    loadTahoma();
     QFont f(QStringLiteral("Tahoma"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Builds the benchmarks and a Release game in build-bench next to this folder, runs all three
+# and prints their figures.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+source=$(dirname "$here")
+build=$source/build-bench
+
+cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENTALINK_BENCH=ON -DPENTALINK_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_board bench_net pentalink >/dev/null
+
+echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "== board (budget: winner on a full board < 20 us, drawStones of 225 stones < 2 ms)"
+"$build/bench/bench_board" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2)
+echo
+echo "== network"
+"$build/bench/bench_net"
+echo
+echo "== start-up"
+"$here/startup.sh" "$build/pentalink"
