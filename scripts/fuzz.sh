@@ -3,7 +3,7 @@
 # Usage: scripts/fuzz.sh [seconds]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh clang
+scripts/setup.sh clang libclang-rt-dev
 CXX=clang++ scripts/build.sh build-fuzz -DPENTALINK_FUZZ=ON -DPENTALINK_TESTS=OFF -- fuzz_receive
 corpus=build-fuzz/corpus
 mkdir -p "$corpus"

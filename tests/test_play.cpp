@@ -4,6 +4,7 @@
 #include "ui_Main.h"
 
 #include <QTest>
+#include <QTextBlock>
 
 #include <arpa/inet.h>
 
@@ -56,6 +57,7 @@ private slots:
     void clickAfterTheMatchRestarts();
     void chatLinesReachTheOutboxInOrder();
     void chatWithoutAConnectionDoesNothing();
+    void chatLogKeepsItsLastLines();
     void stopGameForgetsAndWipes();
     void startingAGameClearsAnOldResult();
 
@@ -279,6 +281,15 @@ void PlayTest::chatWithoutAConnectionDoesNothing()
     QTest::mouseClick(w->ui->SpeedButton1, Qt::LeftButton);
     QCOMPARE(w->ui->message->text(), QString("anyone?"));
     QVERIFY(w->ui->chat->toPlainText().isEmpty());
+}
+
+void PlayTest::chatLogKeepsItsLastLines()
+{
+    for (int i = 0; i < 5003; ++i)
+        w->appendChat("line " + std::to_string(i));
+    QCOMPARE(w->ui->chat->blockCount(), 5000);
+    QCOMPARE(w->ui->chat->document()->firstBlock().text(), QString("line 3"));
+    QCOMPARE(w->ui->chat->document()->lastBlock().text(), QString("line 5002"));
 }
 
 void PlayTest::stopGameForgetsAndWipes()
