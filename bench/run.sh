@@ -7,6 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
 build=$source/build-bench
 
+"$source/scripts/setup.sh" libbenchmark-dev xvfb x11-utils
+
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENTALINK_BENCH=ON -DPENTALINK_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_board bench_net pentalink >/dev/null
 

@@ -118,6 +118,23 @@ struct Session {
         return p;
     }
 
+    // Hosts on a free loopback port; null when it does not start listening.
+    listener* host()
+    {
+        w.set.serverPort = freePort();
+        auto* h = start<listener>(loopback);
+        return until([&] { return w.statuses.size() == 1; }) ? h : nullptr;
+    }
+
+    // A player connected to the host, once the host has seen it.
+    net::Socket player()
+    {
+        net::Socket s = connectTo(w.set.serverPort);
+        if (!until([&] { return w.status() == " A client has connected (127.0.0.1)"; }))
+            s.reset();
+        return s;
+    }
+
     bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
         return ui.pumpUntil(done, limit);
@@ -243,11 +260,9 @@ void LoopTest::queuedMessagesLeaveInOrder()
 {
     Session t;
     FakeWindow& w = t.w;
-    const int port = freePort();
-    w.set.serverPort = port;
-    auto* host = t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
-    net::Socket peer = connectTo(port);
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket peer = connectTo(w.set.serverPort);
     put(peer, "\x0A" "Bob");
     QVERIFY(t.until([&] { return bool(host->connected); }));
     QCOMPARE(t.receive(peer), std::string("\x0A" "Alice"));
@@ -266,18 +281,15 @@ void LoopTest::queuedMessagesLeaveInOrder()
     host->requestRestart();
     QCOMPARE(t.receiveOnce(peer), std::string("\x0B" "bye"));
     QCOMPARE(t.receive(peer), std::string("r"));
-
 }
 
 void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
 {
     Session t;
     FakeWindow& w = t.w;
-    const int port = freePort();
-    w.set.serverPort = port;
-    t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
-    net::Socket peer = connectTo(port);
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket peer = connectTo(w.set.serverPort);
     w.set.playerName = "Alicia";
     put(peer, "\x0A");
     QVERIFY(t.until([&] { return w.hasChat("***  has joined your game."); }));
@@ -295,10 +307,9 @@ void LoopTest::peerLeavesWithoutAGreeting()
 {
     Session t;
     FakeWindow& w = t.w;
-    const int port = freePort();
-    w.set.serverPort = port;
-    auto* host = t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
+    auto* host = t.host();
+    QVERIFY(host);
+    const int port = w.set.serverPort;
     connectTo(port); // and gone at once
     QVERIFY(t.until([&] { return host->finished(); }));
     QCOMPARE(w.statuses, (std::vector<std::string>{" Game started at address 127.0.0.1, port " + std::to_string(port),
@@ -311,12 +322,10 @@ void LoopTest::failedSendShowsTheError()
 {
     Session t;
     FakeWindow& w = t.w;
-    const int port = freePort();
-    w.set.serverPort = port;
-    auto* host = t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
-    net::Socket peer = connectTo(port);
-    QVERIFY(t.until([&] { return w.statuses.size() == 2; }));
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
     // The peer greets and is gone with a reset before the host's answer can leave.
     put(peer, "\x0A" "Bob");
     const linger hard{1, 0};
@@ -349,10 +358,9 @@ void LoopTest::stopWhileWaitingEndsQuietlyAndFreesThePort()
 {
     Session t;
     FakeWindow& w = t.w;
-    const int port = freePort();
-    w.set.serverPort = port;
-    auto* host = t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
+    auto* host = t.host();
+    QVERIFY(host);
+    const int port = w.set.serverPort;
 
     const auto stopped = std::chrono::steady_clock::now();
     host->stop();
@@ -416,12 +424,10 @@ void LoopTest::forgottenThreadChangesNothing()
 {
     Session t;
     FakeWindow& w = t.w;
-    const int port = freePort();
-    w.set.serverPort = port;
-    t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
-    net::Socket peer = connectTo(port);
-    QVERIFY(t.until([&] { return w.statuses.size() == 2; }));
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
 
     w.current = nullptr; // forgotten, though still running
     w.g.turn = 0;
