@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "ui_Main.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
 
@@ -37,6 +38,12 @@ QString status(const TForm1& w)
     return w.ui->status->text();
 }
 
+bool loopback(in_addr& a, std::string&)
+{
+    a.s_addr = htonl(INADDR_LOOPBACK);
+    return true;
+}
+
 } // namespace
 
 class PlayTest : public QObject {
@@ -60,6 +67,7 @@ private slots:
     void chatLogKeepsItsLastLines();
     void stopGameForgetsAndWipes();
     void startingAGameClearsAnOldResult();
+    void closingDropsAPendingHandOff();
 
 private:
     Idle* connectHost();
@@ -311,10 +319,7 @@ void PlayTest::stopGameForgetsAndWipes()
 
 void PlayTest::startingAGameClearsAnOldResult()
 {
-    w->hostLookup = [](in_addr& a, std::string&) {
-        a.s_addr = htonl(INADDR_LOOPBACK);
-        return true;
-    };
+    w->hostLookup = loopback;
     w->serverPort = 0;
     w->gameOver = true;
     w->Hostgame1Click();
@@ -322,6 +327,21 @@ void PlayTest::startingAGameClearsAnOldResult()
     QVERIFY(w->hostThread);
     QTRY_VERIFY_WITH_TIMEOUT(status(*w).startsWith(" Game started at address 127.0.0.1, port 0"), 5000);
     w->stopGame();
+}
+
+void PlayTest::closingDropsAPendingHandOff()
+{
+    w->hostLookup = loopback;
+    w->serverPort = 0;
+    w->Hostgame1Click(); // the new thread's first hand-off now waits for the event loop
+    QElapsedTimer timer;
+    timer.start();
+    w.reset();
+    // Released at once, the thread ends without waiting out the window's grace period for
+    // stopped threads (250 ms).
+    QVERIFY(timer.elapsed() < 200);
+    // What was posted for the window went with it; nothing runs against it now.
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(PlayTest)
