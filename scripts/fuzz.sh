@@ -9,7 +9,7 @@ corpus=build-fuzz/corpus
 mkdir -p "$corpus"
 cp -n tests/fuzz/seeds/* "$corpus"/
 log=build-fuzz/fuzz.log
-if ! build-fuzz/tests/fuzz/fuzz_receive -max_total_time="${1:-60}" -max_len=4096 -print_final_stats=1 "$corpus" > "$log" 2>&1; then
+if ! build-fuzz/tests/fuzz/fuzz_receive -max_total_time="${1:-60}" -max_len=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" > "$log" 2>&1; then
   tail -60 "$log"
   exit 1
 fi

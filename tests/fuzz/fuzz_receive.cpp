@@ -108,7 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool sent = net::sendAll(pair[1], std::string(stream, length));
     ::shutdown(pair[1], SHUT_WR);
     check(sent);
-    check(ui.pumpUntil([&] { return host->finished(); }, std::chrono::seconds(10)));
+    // Like a live peer, read what the host answers, or a flood of greetings fills the socket and
+    // blocks the host's sends.
+    char answers[4096];
+    const auto drained = [&] {
+        while (::recv(pair[1], answers, sizeof answers, MSG_DONTWAIT) > 0) {
+        }
+        return host->finished();
+    };
+    check(ui.pumpUntil(drained, std::chrono::seconds(10)));
     host.reset();
     for (int cell : window.g.board)
         check(cell >= -1 && cell <= 1);
