@@ -72,10 +72,7 @@ TForm1::~TForm1()
     // No hand-off may run against a window that is going; stopped threads get a moment to end
     // and are released, and one still blocked (in a connect) is left to the process exit.
     handOff_->close();
-    if (hostThread)
-        retire(std::move(hostThread));
-    if (joinThread)
-        retire(std::move(joinThread));
+    forgetCurrent();
     const auto deadline = std::chrono::steady_clock::now() + exitWait;
     for (auto& t : retired_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -177,18 +174,18 @@ net::Connection* TForm1::current() const
     return joinThread.get();
 }
 
-void TForm1::retire(std::unique_ptr<net::Connection> thread)
+void TForm1::forgetCurrent()
 {
-    thread->stop();
-    retired_.push_back(std::move(thread));
+    for (auto* thread : {&hostThread, &joinThread})
+        if (*thread) {
+            (*thread)->stop();
+            retired_.push_back(std::move(*thread));
+        }
 }
 
 void TForm1::stopGame()
 {
-    if (hostThread)
-        retire(std::move(hostThread));
-    if (joinThread)
-        retire(std::move(joinThread));
+    forgetCurrent();
     // Release the stopped threads whose body has ended; the others wait for a later stop.
     std::erase_if(retired_, [](const auto& t) { return t->finished(); });
     theGame.clear();

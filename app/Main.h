@@ -90,7 +90,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    void retire(std::unique_ptr<net::Connection> thread);
+    // Stops the current connection thread, if any, and keeps it until its body has ended.
+    void forgetCurrent();
 
     std::shared_ptr<tk::HandOff> handOff_;
     // Stopped threads that may still be running; released once their body has ended.

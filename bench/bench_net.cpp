@@ -1,6 +1,7 @@
 // How long a move takes to reach the other player over loopback, and what a connected game
 // costs while nobody plays. Host and joiner each have their own window model and user-interface
 // stand-in, run on a thread of their own: a window is only ever touched on that thread.
+#include "Loopback.h"
 #include "UiStandIn.h"
 #include "game/Game.h"
 #include "net/Client.h"
@@ -33,26 +34,6 @@ namespace {
 constexpr auto idleTime = 10s;
 // No single wait in the run may take longer than this.
 constexpr auto patience = 5s;
-
-bool loopback(in_addr& a, std::string&)
-{
-    a.s_addr = htonl(INADDR_LOOPBACK);
-    return true;
-}
-
-// A port on 127.0.0.1 that the system found free a moment ago.
-int freePort()
-{
-    net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&a), &size) != 0)
-        return 0;
-    return ntohs(a.sin_port);
-}
 
 struct Cell {
     int x;

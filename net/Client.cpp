@@ -23,12 +23,9 @@ void client::Execute()
     if (!readSettings(settings))
         return;
 
-    net::Socket sock(::socket(AF_INET, SOCK_STREAM, 0));
+    net::Socket sock = openSocket();
     if (!sock.valid())
-        return fail(net::lastError());
-    const int on = 1;
-    if (::setsockopt(sock.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
-        return fail(net::lastError());
+        return;
 
     sockaddr_in host{};
     host.sin_family = AF_INET;

@@ -7,10 +7,6 @@
 
 namespace net {
 
-namespace {
-constexpr int pollMs = 100;
-}
-
 Connection::Connection(Window& window, std::shared_ptr<tk::HandOff> ui)
     : tk::Thread(std::move(ui)), window_(window)
 {
@@ -104,6 +100,17 @@ void Connection::fail(const std::string& error)
 {
     errorText = error;
     showError();
+}
+
+Socket Connection::openSocket()
+{
+    Socket sock(::socket(AF_INET, SOCK_STREAM, 0));
+    const int on = 1;
+    if (!sock.valid() || ::setsockopt(sock.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+        fail(lastError());
+        sock.reset();
+    }
+    return sock;
 }
 
 bool Connection::send(int fd, const Message& m)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Protocol.h"
+#include "net/Socket.h"
 #include "net/Window.h"
 #include "toolkit/Thread.h"
 
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace net {
+
+// The longest a connection thread waits for its peer before it looks at its own mailboxes and
+// its stop request again.
+constexpr int pollMs = 100;
 
 // What differs between the hosting and the joining side of the poll loop.
 struct Side {
@@ -53,6 +58,8 @@ protected:
     void showChat();
     // The failure procedure: `error` on the status line, and the loop stops.
     void fail(const std::string& error);
+    // An IPv4 stream socket with address reuse on; invalid after the failure procedure has run.
+    Socket openSocket();
     // Sends one message; a failure clears `connected` and runs the failure procedure.
     bool send(int fd, const Message& m);
 

@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 
 namespace {
-constexpr int pollMs = 100;
 const net::Side hostSide{" has joined your game.", true};
 }
 
@@ -27,16 +26,9 @@ void listener::stop()
 
 bool listener::setUp(net::Socket& sock, sockaddr_in& bound, std::int32_t port)
 {
-    sock = net::Socket(::socket(AF_INET, SOCK_STREAM, 0));
-    if (!sock.valid()) {
-        fail(net::lastError());
+    sock = openSocket();
+    if (!sock.valid())
         return false;
-    }
-    const int on = 1;
-    if (::setsockopt(sock.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
-        fail(net::lastError());
-        return false;
-    }
     std::string error;
     bound = sockaddr_in{};
     bound.sin_family = AF_INET;
@@ -77,7 +69,7 @@ void listener::Execute()
                      std::to_string(settings.serverPort);
         showStatus();
 
-        while (running && !net::readable(sock.fd(), pollMs)) {
+        while (running && !net::readable(sock.fd(), net::pollMs)) {
         }
         if (running) {
             sockaddr_in peer{};

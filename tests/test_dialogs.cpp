@@ -1,4 +1,5 @@
 // The spin field and the three player dialogs, driven by simulated keys and clicks.
+#include "Loopback.h"
 #include "app/Main.h"
 #include "dialogs/Conenct.h"
 #include "dialogs/Entername.h"
@@ -26,12 +27,6 @@
 namespace {
 
 constexpr int waitMs = 5000;
-
-bool loopback(in_addr& address, std::string&)
-{
-    address.s_addr = htonl(INADDR_LOOPBACK);
-    return true;
-}
 
 enum class Which { settings, connect, prompt };
 

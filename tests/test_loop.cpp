@@ -1,4 +1,5 @@
 // The connection threads against a raw socket peer written here, on 127.0.0.1 only.
+#include "Loopback.h"
 #include "UiStandIn.h"
 #include "game/Game.h"
 #include "net/Client.h"
@@ -45,49 +46,6 @@ public:
     std::vector<std::string> statuses, chat;
     int draws = 0, updates = 0, matches = 0;
 };
-
-bool loopback(in_addr& a, std::string&)
-{
-    a.s_addr = htonl(INADDR_LOOPBACK);
-    return true;
-}
-
-sockaddr_in local(int port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    return a;
-}
-
-// A port on 127.0.0.1 kept bound (not listening) by the returned socket, or freed at once.
-net::Socket reservePort(int& port)
-{
-    net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in a = local(0);
-    ::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&a), &size);
-    port = ntohs(a.sin_port);
-    return s;
-}
-
-int freePort()
-{
-    int port = 0;
-    reservePort(port);
-    return port;
-}
-
-net::Socket connectTo(int port)
-{
-    net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
-    const sockaddr_in a = local(port);
-    if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-        s.reset();
-    return s;
-}
 
 void put(const net::Socket& s, const std::string& bytes)
 {

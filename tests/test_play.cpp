@@ -1,13 +1,12 @@
 // The play controller and the game control of the main window, driven by simulated clicks and
 // keys, with a connection thread whose body only runs, so that `connected` is set by hand.
+#include "Loopback.h"
 #include "app/Main.h"
 #include "ui_Main.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
-
-#include <arpa/inet.h>
 
 #include <thread>
 
@@ -36,12 +35,6 @@ QPoint centre(int column, int row)
 QString status(const TForm1& w)
 {
     return w.ui->status->text();
-}
-
-bool loopback(in_addr& a, std::string&)
-{
-    a.s_addr = htonl(INADDR_LOOPBACK);
-    return true;
 }
 
 } // namespace

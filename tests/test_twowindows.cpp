@@ -1,33 +1,11 @@
 // Two main windows in one process play each other over 127.0.0.1: one hosts, one joins.
+#include "Loopback.h"
 #include "app/Main.h"
 #include "ui_Main.h"
 
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-bool loopback(in_addr& a, std::string&)
-{
-    a.s_addr = htonl(INADDR_LOOPBACK);
-    return true;
-}
-
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 void click(TForm1& w, int column, int row)
 {

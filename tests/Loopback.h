@@ -1,0 +1,58 @@
+#pragma once
+
+// Sockets on 127.0.0.1 for tests and benchmarks: nothing here reaches any other address.
+
+#include "net/Socket.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <string>
+
+// The address lookup that puts a hosted game on the loopback address.
+inline bool loopback(in_addr& a, std::string&)
+{
+    a.s_addr = htonl(INADDR_LOOPBACK);
+    return true;
+}
+
+inline sockaddr_in local(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    return a;
+}
+
+// A port on 127.0.0.1 kept bound (not listening) by the returned socket, or freed at once.
+inline net::Socket reservePort(int& port)
+{
+    net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in a = local(0);
+    socklen_t size = sizeof a;
+    port = 0;
+    if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    return s;
+}
+
+// A port on 127.0.0.1 that the system found free a moment ago.
+inline int freePort()
+{
+    int port = 0;
+    reservePort(port);
+    return port;
+}
+
+// A connection to 127.0.0.1:port, or an invalid socket when it is refused.
+inline net::Socket connectTo(int port)
+{
+    net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
+    const sockaddr_in a = local(port);
+    if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        s.reset();
+    return s;
+}
