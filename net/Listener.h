@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Address.h"
 #include "net/Connection.h"
 #include "net/Socket.h"
 
@@ -9,7 +10,7 @@
 // player, answers each greeting and serves the connection. Plays black.
 class listener : public net::Connection {
 public:
-    listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup = net::ownAddress);
+    listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup = net::hostAddress);
     ~listener() override;
 
     // Also stops listening at once, so that hosting again can bind the same address and port.

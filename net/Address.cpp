@@ -1,0 +1,140 @@
+#include "net/Address.h"
+
+#include "net/Socket.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <net/route.h>
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace net {
+
+namespace {
+
+bool isLoopback(in_addr a)
+{
+    return (ntohl(a.s_addr) >> 24) == 127;
+}
+
+bool usable(const Interface& i)
+{
+    return i.up && !i.loopback && !isLoopback(i.address);
+}
+
+template <typename T>
+bool number(const std::string& text, T& value, int base)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value, base);
+    return ec == std::errc() && at == end;
+}
+
+// Text with a zero byte inside would be cut short by the C functions, and then pass.
+bool hasZero(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+} // namespace
+
+bool chooseHostAddress(const HostFacts& facts, in_addr& address, std::string& error)
+{
+    if (!facts.hostName) {
+        error = facts.hostNameError;
+        return false;
+    }
+    address = *facts.hostName;
+    if (!isLoopback(address))
+        return true;
+    if (facts.defaultRouteInterface) {
+        for (const Interface& i : facts.interfaces) {
+            if (i.name == *facts.defaultRouteInterface && usable(i)) {
+                address = i.address;
+                return true;
+            }
+        }
+    }
+    for (const Interface& i : facts.interfaces) {
+        if (usable(i)) {
+            address = i.address;
+            return true;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> defaultRoute(std::string_view routeTable)
+{
+    std::optional<std::string> best;
+    unsigned long bestMetric = 0;
+    std::istringstream lines{std::string(routeTable)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string name, destination, gateway, flagsText, refCount, use, metricText, mask;
+        if (!(in >> name >> destination >> gateway >> flagsText >> refCount >> use >> metricText >> mask))
+            continue;
+        unsigned flags = 0;
+        unsigned long metric = 0;
+        if (destination != "00000000" || mask != "00000000" || !number(flagsText, flags, 16) ||
+            !(flags & RTF_UP) || !number(metricText, metric, 10))
+            continue;
+        if (!best || metric < bestMetric) {
+            best = name;
+            bestMetric = metric;
+        }
+    }
+    return best;
+}
+
+HostFacts gatherHostFacts()
+{
+    HostFacts facts;
+    in_addr named{};
+    if (ownAddress(named, facts.hostNameError))
+        facts.hostName = named;
+
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+        for (const ifaddrs* i = list; i; i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+                continue;
+            facts.interfaces.push_back({i->ifa_name, reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr,
+                                        (i->ifa_flags & IFF_UP) != 0, (i->ifa_flags & IFF_LOOPBACK) != 0});
+        }
+        ::freeifaddrs(list);
+    }
+
+    std::ifstream routes("/proc/net/route");
+    const std::string table{std::istreambuf_iterator<char>(routes), std::istreambuf_iterator<char>()};
+    facts.defaultRouteInterface = defaultRoute(table);
+    return facts;
+}
+
+bool hostAddress(in_addr& address, std::string& error)
+{
+    return chooseHostAddress(gatherHostFacts(), address, error);
+}
+
+std::optional<in_addr> parseIPv4(const std::string& text)
+{
+    in_addr a{};
+    if (hasZero(text) || ::inet_pton(AF_INET, text.c_str(), &a) != 1)
+        return std::nullopt;
+    return a;
+}
+
+std::optional<in_addr> joinAddress(const std::string& text)
+{
+    in_addr a{};
+    if (hasZero(text) || ::inet_aton(text.c_str(), &a) == 0)
+        return std::nullopt;
+    return a;
+}
+
+} // namespace net
