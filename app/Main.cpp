@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "dialogs/Conenct.h"
+#include "game/BoardView.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
 #include "toolkit/Keys.h"
@@ -12,14 +13,19 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include <chrono>
+#include "net/Client.h"
+#include "net/Listener.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 
 // The chat log keeps this many of its last lines, however much a peer sends.
 constexpr int chatLines = 5000;
-// How long the end of the program waits for stopped threads to notice.
-constexpr auto exitWait = std::chrono::milliseconds(250);
+// Continuation lines of a wrapped chat entry are indented by this much, so that every line that
+// starts at the margin is an entry of its own.
+constexpr qreal chatHangingIndent = 16;
 
 const QColor silver(192, 192, 192);
 
@@ -35,11 +41,11 @@ static void loadResources()
     (void)loaded;
 }
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent,
+TForm1::TForm1(net::AddressLookup hostLookup)
+    : QMainWindow(nullptr,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TForm1>()), handOff_(tk::qtHandOff(this))
+      ui(std::make_unique<Ui::TForm1>()), handOff_(tk::qtHandOff(this)), hostLookup_(std::move(hostLookup))
 {
     loadResources();
     ui->setupUi(this);
@@ -69,24 +75,18 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // No hand-off may run against a window that is going; stopped threads get a moment to end
-    // and are released, and one still blocked (in a connect) is left to the process exit.
+    // No hand-off may run against a window that is going. Closing the hand-off releases any
+    // thread waiting in one; every thread is then stopped and joined, which its wake-up makes
+    // immediate.
     handOff_->close();
     forgetCurrent();
-    const auto deadline = std::chrono::steady_clock::now() + exitWait;
-    for (auto& t : retired_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (!t->waitFinished(std::max(left, std::chrono::milliseconds(0)))) {
-            t->detach();
-            (void)t.release();
-        }
-    }
+    retired_.clear();
 }
 
 void TForm1::FormCreate()
 {
-    playerName = "Unnamed";
-    serverPort = 2002;
+    playerName_ = "Unnamed";
+    serverPort_ = 2002;
     saveCleanBoard();
 }
 
@@ -121,37 +121,35 @@ void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     if (!isConnected())
         return;
-    if (gameOver) {
+    if (match_.over()) {
         current()->requestRestart();
-        newMatch();
+        match_.askNext();
+        restoreCleanBoard();
+        updateStatus();
         return;
     }
     if (theGame.turn != theGame.myColor) {
         updateStatus();
         return;
     }
-    if (const auto cell = view::cellAt(x, y); cell && theGame.isFree(cell->x, cell->y)) {
-        theGame.place(theGame.myColor, cell->x, cell->y);
-        theGame.nextTurn();
+    if (const auto cell = view::cellAt(x, y); cell && match_.playOwn(cell->x, cell->y))
         current()->queueMove(net::move(cell->x, cell->y).payload);
-    }
     drawStones();
     updateStatus();
 }
 
 void TForm1::updateStatus()
 {
-    if (!isConnected() || gameOver || theGame.started != 1)
+    if (!isConnected() || match_.over() || theGame.started != 1)
         return;
     if (theGame.turn == theGame.myColor)
         setStatus(std::string("Your turn! (you are playing ") + (theGame.myColor == 1 ? "black" : "white") + ")");
     else
         setStatus("Oponents turn...");
-    const int r = theGame.winner();
+    const int r = match_.settle();
     if (r == theGame.myColor || r == theGame.otherColor()) {
         setStatus("Click on the board to play again.");
         showBanner(r == theGame.myColor ? "Congratulations! You have won." : "You have lost the match!");
-        gameOver = true;
         return;
     }
     drawStones();
@@ -159,9 +157,8 @@ void TForm1::updateStatus()
 
 void TForm1::newMatch()
 {
-    theGame.clear();
+    match_.newMatch();
     restoreCleanBoard();
-    gameOver = false;
     updateStatus();
 }
 
@@ -188,7 +185,7 @@ void TForm1::stopGame()
     forgetCurrent();
     // Release the stopped threads whose body has ended; the others wait for a later stop.
     std::erase_if(retired_, [](const auto& t) { return t->finished(); });
-    theGame.clear();
+    match_.reset();
     restoreCleanBoard();
     drawStones();
 }
@@ -205,24 +202,24 @@ void TForm1::sendChat()
         return;
     const std::string t = tk::text(ui->message->text());
     current()->queueChat(t);
-    appendChat(playerName + ": " + t);
+    appendChat(playerName_ + ": " + t);
     ui->message->clear();
 }
 
 void TForm1::startHosting()
 {
-    gameOver = false;
-    hostThread = tk::startThread<listener>(*this, handOff_, hostLookup);
+    hostThread = tk::startThread<listener>(*this, handOff_, hostLookup_);
 }
 
 void TForm1::startJoining()
 {
-    gameOver = false;
     joinThread = tk::startThread<client>(*this, handOff_);
 }
 
-void TForm1::joinGame()
+void TForm1::joinGame(const std::string& address, std::int32_t port)
 {
+    joinAddress = address;
+    joinPort = port;
     stopGame();
     startJoining();
 }
@@ -306,7 +303,53 @@ bool TForm1::isCurrent(const net::Connection& c) const
 
 net::Settings TForm1::settings() const
 {
-    return {playerName, serverPort, joinAddress, joinPort};
+    return {playerName_, serverPort_, joinAddress, joinPort};
+}
+
+void TForm1::sideChosen(int color)
+{
+    match_.chooseSide(color);
+}
+
+void TForm1::peerGreeted(const std::string& line)
+{
+    match_.greet();
+    appendChat(line);
+    updateStatus();
+}
+
+void TForm1::peerMoved(int column, int row)
+{
+    if (!match_.playPeer(column, row))
+        return;
+    drawStones();
+    updateStatus();
+}
+
+void TForm1::peerRestarted()
+{
+    if (match_.peerAsksNext()) {
+        restoreCleanBoard();
+        updateStatus();
+    }
+}
+
+void TForm1::chatReceived(const std::string& line)
+{
+    appendChat(line);
+    updateStatus();
+}
+
+void TForm1::statusChanged(const std::string& text)
+{
+    setStatus(text);
+    updateStatus();
+}
+
+void TForm1::errorOccurred(const std::string& text)
+{
+    setStatus(text);
+    updateStatus();
 }
 
 void TForm1::setStatus(const std::string& text)
@@ -317,4 +360,9 @@ void TForm1::setStatus(const std::string& text)
 void TForm1::appendChat(const std::string& line)
 {
     ui->chat->appendPlainText(tk::qtext(net::clean(line)));
+    QTextCursor end(ui->chat->document()->lastBlock());
+    QTextBlockFormat hanging = end.blockFormat();
+    hanging.setLeftMargin(chatHangingIndent);
+    hanging.setTextIndent(-chatHangingIndent);
+    end.setBlockFormat(hanging);
 }

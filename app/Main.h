@@ -1,9 +1,11 @@
 #pragma once
 
-#include "game/BoardView.h"
+#include "dialogs/PlayerSettings.h"
 #include "game/Game.h"
-#include "net/Client.h"
-#include "net/Listener.h"
+#include "game/Match.h"
+#include "net/Address.h"
+#include "net/Connection.h"
+#include "net/Socket.h"
 #include "net/Window.h"
 #include "toolkit/Canvas.h"
 
@@ -20,60 +22,41 @@ class TForm2;
 class TForm3;
 class TForm4;
 
-// The main window: the board, the chat log and the status line, the game menu, and the
-// state the dialogs and the connection threads share.
-class TForm1 : public QMainWindow, public net::Window {
+// The main window: the board, the chat log and the status line, the game menu, the player's
+// settings, and the window side of the current connection.
+class TForm1 : public QMainWindow, public net::Window, public PlayerSettings {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `hostLookup` decides where hosting listens.
+    explicit TForm1(net::AddressLookup hostLookup = net::hostAddress);
     ~TForm1() override;
 
     // The dialogs the menu and the first showing open.
     void attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt);
 
-    // Play
-    void updateStatus() override;
-    void newMatch() override;
-
-    // Game control and chat
+    // Game control
     void stopGame();
     bool isConnected() const;
-    void sendChat();
     void startHosting();
-    void startJoining();
-    void joinGame();
-    net::Connection* current() const;
 
-    // The board picture
-    void saveCleanBoard();
-    void restoreCleanBoard();
-    void showBanner(const std::string& text);
-    void drawStones() override;
+    // The player's settings
+    std::string playerName() const override { return playerName_; }
+    void setPlayerName(const std::string& name) override { playerName_ = name; }
+    std::int32_t serverPort() const override { return serverPort_; }
+    void setServerPort(std::int32_t port) override { serverPort_ = port; }
+    void joinGame(const std::string& address, std::int32_t port) override;
 
     // The window side of a connection
     bool isCurrent(const net::Connection& c) const override;
     net::Settings settings() const override;
-    game& board() override { return theGame; }
-    bool matchOver() const override { return gameOver; }
-    void setStatus(const std::string& text) override;
-    void appendChat(const std::string& line) override;
-
-    std::unique_ptr<Ui::TForm1> ui;
-
-    // The current connection thread: a listener while hosting, a client while joining.
-    std::unique_ptr<net::Connection> hostThread;
-    std::unique_ptr<net::Connection> joinThread;
-    std::string playerName;
-    std::int32_t serverPort = 0;
-    std::int32_t joinPort = 0;
-    std::string joinAddress;
-    bool gameOver = false;
-    tk::Picture* boardPicture = nullptr;
-    tk::Picture cleanBoard;
-    game theGame;
-    // Where hosting listens; tests put the game on the loopback address.
-    net::AddressLookup hostLookup = net::ownAddress;
+    void sideChosen(int color) override;
+    void peerGreeted(const std::string& line) override;
+    void peerMoved(int column, int row) override;
+    void peerRestarted() override;
+    void chatReceived(const std::string& line) override;
+    void statusChanged(const std::string& text) override;
+    void errorOccurred(const std::string& text) override;
 
 public slots:
     void Hostgame1Click();
@@ -88,14 +71,47 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    friend struct MainWindowProbe; // the tests' view of the window's insides
+
     void FormCreate();
     void FormShow();
+
+    // Play
+    void updateStatus();
+    void newMatch();
+
+    // Game control and chat
+    void sendChat();
+    void startJoining();
+    net::Connection* current() const;
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
 
+    // The board picture
+    void saveCleanBoard();
+    void restoreCleanBoard();
+    void showBanner(const std::string& text);
+    void drawStones();
+
+    void setStatus(const std::string& text);
+    void appendChat(const std::string& line);
+
+    std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<tk::HandOff> handOff_;
+    // The current connection thread: a listener while hosting, a client while joining.
+    tk::Running<net::Connection> hostThread;
+    tk::Running<net::Connection> joinThread;
     // Stopped threads that may still be running; released once their body has ended.
-    std::vector<std::unique_ptr<net::Connection>> retired_;
+    std::vector<tk::Running<net::Connection>> retired_;
+    std::string playerName_;
+    std::int32_t serverPort_ = 0;
+    std::int32_t joinPort = 0;
+    std::string joinAddress;
+    tk::Picture* boardPicture = nullptr;
+    tk::Picture cleanBoard;
+    game theGame;
+    Match match_{theGame};
+    net::AddressLookup hostLookup_;
     TForm2* settingsDialog_ = nullptr;
     TForm3* connectDialog_ = nullptr;
     TForm4* namePrompt_ = nullptr;

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Options.h"
 #include "dialogs/Conenct.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
@@ -11,15 +12,17 @@ int main(int argc, char** argv)
     tk::Application app(argc, argv);
     try {
         QApplication::setApplicationName("Pentalink");
+        QApplication::setApplicationVersion(PENTALINK_VERSION);
+        const Options options = readOptions(QApplication::arguments());
         QIcon icon;
         icon.addFile(":/icon16.png");
         icon.addFile(":/icon32.png");
         QApplication::setWindowIcon(icon);
 
-        TForm1 form1;
-        TForm2 form2(form1);
-        TForm3 form3(form1);
-        TForm4 form4(form1);
+        TForm1 form1(options.hostLookup);
+        TForm2 form2(form1, form1);
+        TForm3 form3(form1, form1);
+        TForm4 form4(form1, form1);
         form1.attachDialogs(form2, form3, form4);
         form1.show();
         QApplication::exec();

@@ -1,11 +1,12 @@
 #include "dialogs/Conenct.h"
 
-#include "app/Main.h"
+#include "dialogs/PlayerSettings.h"
 #include "toolkit/Keys.h"
 #include "toolkit/Text.h"
 #include "ui_Conenct.h"
 
-TForm3::TForm3(TForm1& main) : tk::Dialog(&main), ui(std::make_unique<Ui::TForm3>()), main_(main)
+TForm3::TForm3(PlayerSettings& settings, QWidget& mainWindow)
+    : tk::Dialog(&mainWindow), ui(std::make_unique<Ui::TForm3>()), settings_(settings)
 {
     ui->setupUi(this);
     fixSize();
@@ -20,9 +21,7 @@ TForm3::~TForm3() = default;
 // within its bounds.
 void TForm3::Button1Click()
 {
-    main_.joinAddress = tk::text(ui->ip->text());
-    main_.joinPort = ui->port->value();
-    main_.joinGame();
+    settings_.joinGame(tk::text(ui->ip->text()), ui->port->value());
     close();
 }
 

@@ -7,7 +7,7 @@
 namespace Ui {
 class TForm3;
 }
-class TForm1;
+class PlayerSettings;
 
 // The connect dialog: the address and port of a host, and the command to join it. Its
 // fields keep what was last typed from one opening to the next.
@@ -15,7 +15,7 @@ class TForm3 : public tk::Dialog {
     Q_OBJECT
 
 public:
-    explicit TForm3(TForm1& main);
+    TForm3(PlayerSettings& settings, QWidget& mainWindow);
     ~TForm3() override;
 
     std::unique_ptr<Ui::TForm3> ui;
@@ -26,5 +26,5 @@ public slots:
     void ipKeyDown(int key, Qt::KeyboardModifiers shift);
 
 private:
-    TForm1& main_;
+    PlayerSettings& settings_;
 };

@@ -1,6 +1,6 @@
 #include "dialogs/Entername.h"
 
-#include "app/Main.h"
+#include "dialogs/PlayerSettings.h"
 #include "toolkit/Keys.h"
 #include "toolkit/Text.h"
 #include "ui_Entername.h"
@@ -8,21 +8,22 @@
 #include <QCloseEvent>
 
 // Centred on the screen, not over the main window.
-TForm4::TForm4(TForm1& main) : tk::Dialog(nullptr), ui(std::make_unique<Ui::TForm4>()), main_(main)
+TForm4::TForm4(PlayerSettings& settings, QWidget& mainWindow)
+    : tk::Dialog(nullptr), ui(std::make_unique<Ui::TForm4>()), settings_(settings), main_(mainWindow)
 {
     ui->setupUi(this);
     fixSize();
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     tk::onKeyDown(ui->name, [this](int key, Qt::KeyboardModifiers shift) { nameKeyDown(key, shift); });
     tk::onKeyDown(ui->Button1, [this](int key, Qt::KeyboardModifiers shift) { Button1KeyDown(key, shift); });
-    main.installEventFilter(this);
+    main_.installEventFilter(this);
 }
 
 TForm4::~TForm4() = default;
 
 void TForm4::Button1Click()
 {
-    main_.playerName = tk::text(ui->name->text());
+    settings_.setPlayerName(tk::text(ui->name->text()));
     main_.setEnabled(true);
     close();
 }

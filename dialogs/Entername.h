@@ -7,7 +7,7 @@
 namespace Ui {
 class TForm4;
 }
-class TForm1;
+class PlayerSettings;
 
 // The name prompt of the first showing of the main window, which stays disabled until the
 // prompt closes, whatever closes it.
@@ -15,7 +15,7 @@ class TForm4 : public tk::Dialog {
     Q_OBJECT
 
 public:
-    explicit TForm4(TForm1& main);
+    TForm4(PlayerSettings& settings, QWidget& mainWindow);
     ~TForm4() override;
 
     std::unique_ptr<Ui::TForm4> ui;
@@ -32,5 +32,6 @@ protected:
 private:
     void FormClose();
 
-    TForm1& main_;
+    PlayerSettings& settings_;
+    QWidget& main_;
 };

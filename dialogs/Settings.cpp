@@ -1,12 +1,13 @@
 #include "dialogs/Settings.h"
 
-#include "app/Main.h"
+#include "dialogs/PlayerSettings.h"
 #include "toolkit/Text.h"
 #include "ui_Settings.h"
 
 #include <QShowEvent>
 
-TForm2::TForm2(TForm1& main) : tk::Dialog(&main), ui(std::make_unique<Ui::TForm2>()), main_(main)
+TForm2::TForm2(PlayerSettings& settings, QWidget& mainWindow)
+    : tk::Dialog(&mainWindow), ui(std::make_unique<Ui::TForm2>()), settings_(settings)
 {
     ui->setupUi(this);
     fixSize();
@@ -26,14 +27,14 @@ void TForm2::showEvent(QShowEvent* e)
 
 void TForm2::FormShow()
 {
-    ui->port->setValue(main_.serverPort);
-    ui->name->setText(tk::qtext(main_.playerName));
+    ui->port->setValue(settings_.serverPort());
+    ui->name->setText(tk::qtext(settings_.playerName()));
 }
 
 void TForm2::Button1Click()
 {
-    main_.serverPort = ui->port->value();
-    main_.playerName = tk::text(ui->name->text());
+    settings_.setServerPort(ui->port->value());
+    settings_.setPlayerName(tk::text(ui->name->text()));
     close();
 }
 

@@ -7,7 +7,7 @@
 namespace Ui {
 class TForm2;
 }
-class TForm1;
+class PlayerSettings;
 
 // The settings dialog: the player's nickname and the port to host games on. Shows what is
 // stored at every opening, so edits abandoned through "Cancel" or the close box are gone.
@@ -15,7 +15,7 @@ class TForm2 : public tk::Dialog {
     Q_OBJECT
 
 public:
-    explicit TForm2(TForm1& main);
+    TForm2(PlayerSettings& settings, QWidget& mainWindow);
     ~TForm2() override;
 
     std::unique_ptr<Ui::TForm2> ui;
@@ -30,5 +30,5 @@ protected:
 private:
     void FormShow();
 
-    TForm1& main_;
+    PlayerSettings& settings_;
 };

@@ -2,25 +2,24 @@
 
 #include <initializer_list>
 
-game::game() : turn(1), myColor(1), started(0), board{}, size(15)
+game::game() : turn(1), myColor(1), started(0)
 {
     clear();
 }
 
 void game::clear()
 {
-    for (int& cell : board)
-        cell = -1;
+    board_.fill(-1);
 }
 
 bool game::isFree(int x, int y) const
 {
-    return board[x * 15 + y] == -1;
+    return at(x, y) == -1;
 }
 
 void game::place(int colour, int x, int y)
 {
-    board[x * 15 + y] = colour;
+    board_[index(x, y)] = colour;
 }
 
 void game::nextTurn()
@@ -38,9 +37,7 @@ int game::lineLength(int direction, int x, int y, int colour) const
     static const int stepX[4] = {0, 1, 1, -1};
     static const int stepY[4] = {1, 0, 1, 1};
     int n = 0;
-    while (n < 5) {
-        if (x < 0 || x >= size || y < 0 || y >= size || board[x * 15 + y] != colour)
-            break;
+    while (n < 5 && onBoard(x, y) && at(x, y) == colour) {
         ++n;
         x += stepX[direction];
         y += stepY[direction];
@@ -50,8 +47,8 @@ int game::lineLength(int direction, int x, int y, int colour) const
 
 int game::winner() const
 {
-    for (int x = 0; x < 15; ++x)
-        for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
             for (int colour : {1, 0})
                 for (int d = 0; d < 4; ++d)
                     if (lineLength(d, x, y, colour) == 5)

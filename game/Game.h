@@ -1,15 +1,19 @@
 #pragma once
 
+#include <array>
+
 namespace tk {
 class Canvas;
 class Picture;
 }
 
-// The whole state of play: the 15 x 15 board, whose turn it is, the local colour,
+// The whole state of play: the board of size x size cells, whose turn it is, the local colour,
 // and whether the peer has greeted. Colours: 1 black, 0 white, -1 empty or no result.
-// Used on the user-interface thread only.
+// Used on one thread only (the user-interface thread in the window).
 class game {
 public:
+    static constexpr int size = 15;
+
     game();
 
     void clear();
@@ -19,7 +23,8 @@ public:
     int otherColor() const;
     int winner() const;
     int lineLength(int direction, int x, int y, int colour) const;
-    int at(int x, int y) const { return board[x * 15 + y]; }
+    int at(int x, int y) const { return board_[index(x, y)]; }
+    static bool onBoard(int x, int y) { return x >= 0 && x < size && y >= 0 && y < size; }
 
     // Draws every stone onto the canvas; implemented with the board view.
     void drawStones(tk::Canvas& canvas, const tk::Picture& blackStone, const tk::Picture& whiteStone) const;
@@ -27,6 +32,9 @@ public:
     int turn;
     int myColor;
     int started;
-    int board[225];
-    int size;
+
+private:
+    static int index(int x, int y) { return x * size + y; }
+
+    std::array<int, size * size> board_;
 };

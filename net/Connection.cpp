@@ -1,40 +1,54 @@
 #include "net/Connection.h"
 
-#include "game/Game.h"
-#include "net/Socket.h"
-
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace net {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int msUntil(Clock::time_point t)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+} // namespace
 
 Connection::Connection(Window& window, std::shared_ptr<tk::HandOff> ui)
     : tk::Thread(std::move(ui)), window_(window)
 {
 }
 
-Connection::~Connection()
+void Connection::push(Message m)
 {
-    join();
+    {
+        std::lock_guard lock(outboxLock_);
+        outbox_.push_back(std::move(m));
+    }
+    wake_.signal();
 }
 
 void Connection::queueChat(const std::string& text)
 {
-    std::lock_guard lock(outboxLock_);
     for (Message& m : chat(text))
-        outbox_.push_back(std::move(m));
+        push(std::move(m));
 }
 
 void Connection::queueMove(const std::string& text)
 {
-    std::lock_guard lock(outboxLock_);
-    outbox_.push_back({Kind::Move, text});
+    push({Kind::Move, text});
 }
 
 void Connection::requestRestart()
 {
-    std::lock_guard lock(outboxLock_);
     if (!restartRequest.exchange(true))
-        outbox_.push_back({Kind::Restart, {}});
+        push({Kind::Restart, {}});
 }
 
 std::vector<Message> Connection::queued()
@@ -46,6 +60,7 @@ std::vector<Message> Connection::queued()
 void Connection::stop()
 {
     running = false;
+    wake_.signal();
 }
 
 void Connection::handOff(const std::function<void()>& step)
@@ -56,14 +71,14 @@ void Connection::handOff(const std::function<void()>& step)
     });
 }
 
-void Connection::startHandOff(int myColor)
+bool Connection::begin(int myColor)
 {
     connected = false;
-    handOff([&] {
-        game& g = window_.board();
-        g.myColor = myColor;
-        g.turn = 1;
-    });
+    const std::string wakeError = wake_.valid() ? std::string() : lastError();
+    handOff([&] { window_.sideChosen(myColor); });
+    if (!wakeError.empty())
+        fail(wakeError);
+    return wakeError.empty();
 }
 
 bool Connection::readSettings(Settings& out)
@@ -71,40 +86,21 @@ bool Connection::readSettings(Settings& out)
     return Synchronize([&] { out = window_.settings(); });
 }
 
-void Connection::showError()
+void Connection::fail(const std::string& error)
 {
+    errorText = error;
     running = false;
-    handOff([&] {
-        window_.setStatus(" Error: " + errorText);
-        window_.updateStatus();
-    });
+    handOff([&] { window_.errorOccurred(" Error: " + errorText); });
 }
 
 void Connection::showStatus()
 {
-    handOff([&] {
-        window_.setStatus(" " + statusText);
-        window_.updateStatus();
-    });
-}
-
-void Connection::showChat()
-{
-    handOff([&] {
-        window_.appendChat(chatLine);
-        window_.updateStatus();
-    });
-}
-
-void Connection::fail(const std::string& error)
-{
-    errorText = error;
-    showError();
+    handOff([&] { window_.statusChanged(" " + statusText); });
 }
 
 Socket Connection::openSocket()
 {
-    Socket sock(::socket(AF_INET, SOCK_STREAM, 0));
+    Socket sock(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const int on = 1;
     if (!sock.valid() || ::setsockopt(sock.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
         fail(lastError());
@@ -113,23 +109,70 @@ Socket Connection::openSocket()
     return sock;
 }
 
+bool Connection::wait(int fd, short events, int ms)
+{
+    pollfd p[2] = {{fd, events, 0}, {wake_.fd(), POLLIN, 0}};
+    if (::poll(p, 2, ms) <= 0)
+        return false;
+    if (p[1].revents)
+        wake_.clear();
+    return p[0].revents != 0;
+}
+
 bool Connection::send(int fd, const Message& m)
 {
-    if (sendAll(fd, encode(m)))
-        return true;
-    const std::string error = lastError();
-    connected = false;
-    fail(error);
-    return false;
+    const std::string data = encode(m);
+    std::size_t sent = 0;
+    auto progress = Clock::now();
+    while (sent < data.size() && running) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            progress = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The peer is not taking our bytes: wait for room, the stop request or the limit.
+            if (Clock::now() - progress < sendLimit) {
+                wait(fd, POLLOUT, msUntil(progress + sendLimit));
+                continue;
+            }
+            errno = ETIMEDOUT;
+        }
+        const std::string error = lastError();
+        connected = false;
+        fail(error);
+        return false;
+    }
+    if (m.kind == Kind::Chat || m.kind == Kind::Greeting)
+        quietUntil_ = Clock::now() + textGap;
+    return sent == data.size();
 }
 
 void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
 {
     Cutter cutter;
     char buffer[receiveSize + 1];
+    Clock::time_point heldUntil{};
     while (running) {
-        if (readable(fd, pollMs)) {
+        int ms = outgoingPass(fd);
+        if (!running)
+            break;
+        if (cutter.holding())
+            ms = ms < 0 ? msUntil(heldUntil) : std::min(ms, msUntil(heldUntil));
+        if (wait(fd, POLLIN, ms)) {
             const ssize_t n = ::recv(fd, buffer, receiveSize, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+            if (n < 0 && errno == ETIMEDOUT) {
+                // The peer's machine stopped answering: no one quit, the connection failed.
+                const std::string error = lastError();
+                connected = false;
+                fail(error);
+                break;
+            }
             if (n <= 0) {
                 running = false;
                 connected = false;
@@ -138,16 +181,16 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
                 break;
             }
             for (const Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
-                dispatch(fd, m, side);
-        } else {
+                dispatch(m, side);
+            heldUntil = Clock::now() + grace;
+        } else if (cutter.holding() && Clock::now() >= heldUntil) {
             if (auto held = cutter.flush())
-                dispatch(fd, *held, side);
-            outgoingPass(fd);
+                dispatch(*held, side);
         }
     }
 }
 
-void Connection::dispatch(int fd, const Message& m, const Side& side)
+void Connection::dispatch(const Message& m, const Side& side)
 {
     switch (m.kind) {
     case Kind::Greeting:
@@ -158,70 +201,50 @@ void Connection::dispatch(int fd, const Message& m, const Side& side)
             connected = true;
             // The answer carries the nickname as it is at this moment.
             ownName = window_.settings().playerName;
-            if (!window_.isCurrent(*this))
-                return;
-            window_.board().started = 1;
-            window_.appendChat(chatLine);
-            window_.updateStatus();
+            if (window_.isCurrent(*this))
+                window_.peerGreeted(chatLine);
         });
         peerName = m.payload;
         if (side.answersGreeting && ran)
-            send(fd, greeting(ownName));
+            push(greeting(ownName));
         break;
     }
     case Kind::Chat:
         chatLine = peerName + ": " + m.payload;
-        showChat();
+        handOff([&] { window_.chatReceived(chatLine); });
         break;
     case Kind::Move:
-        applyMove(m.payload);
+    {
+        int x = 0, y = 0;
+        if (readMove(m.payload, x, y))
+            handOff([&] { window_.peerMoved(x, y); });
         break;
+    }
     case Kind::Restart:
-        handOff([&] { window_.newMatch(); });
+        handOff([&] { window_.peerRestarted(); });
         break;
     }
 }
 
-void Connection::applyMove(const std::string& payload)
+int Connection::outgoingPass(int fd)
 {
-    int x = 0, y = 0;
-    if (!readMove(payload, x, y))
-        return;
-    handOff([&] {
-        game& g = window_.board();
-        // Only a move the peer may make counts: in its turn, during a match, on a free cell.
-        if (g.turn == g.myColor || window_.matchOver() || !g.isFree(x, y))
-            return;
-        g.place(g.turn, x, y);
-        g.nextTurn();
-        window_.drawStones();
-        window_.setStatus(" " + statusText);
-        window_.updateStatus();
-    });
-}
-
-void Connection::outgoingPass(int fd)
-{
-    bool afterText = false;
-    for (;;) {
+    while (running) {
         Message m;
         {
             std::lock_guard lock(outboxLock_);
             if (outbox_.empty())
-                return;
-            // A restart byte right behind a text could be read as the text's last letter:
-            // it waits for the next pass.
-            if (outbox_.front().kind == Kind::Restart && afterText)
-                return;
+                return -1;
+            if (Clock::now() < quietUntil_)
+                return std::max(1, msUntil(quietUntil_));
             m = std::move(outbox_.front());
             outbox_.pop_front();
             if (m.kind == Kind::Restart)
                 restartRequest = false;
         }
         if (!send(fd, m))
-            return;
-        afterText = m.kind == Kind::Chat;
+            break;
     }
+    return -1;
 }
 
 } // namespace net

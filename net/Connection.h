@@ -2,10 +2,12 @@
 
 #include "net/Protocol.h"
 #include "net/Socket.h"
+#include "net/Wake.h"
 #include "net/Window.h"
-#include "toolkit/Thread.h"
+#include "thread/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -13,22 +15,26 @@
 
 namespace net {
 
-// The longest a connection thread waits for its peer before it looks at its own mailboxes and
-// its stop request again.
-constexpr int pollMs = 100;
+// Nothing leaves sooner than this after a text: a peer that takes one receive for one message
+// would otherwise read what follows as the text's tail.
+constexpr std::chrono::milliseconds textGap{100};
+// How long a text or move that ended a receive waits for the rest of it.
+constexpr std::chrono::milliseconds grace{20};
+// A send that makes no progress for this long ends the connection.
+constexpr std::chrono::milliseconds sendLimit{30000};
 
-// What differs between the hosting and the joining side of the poll loop.
+// What differs between the hosting and the joining side of the connection.
 struct Side {
     const char* greetingWording;  // " has joined your game." or " has accepted your game."
     bool answersGreeting;         // the host answers every greeting with its own
 };
 
 // One game connection served in the background: the state shared with the window, the
-// poll loop and the hand-offs. Made for one game and never reused.
+// loop on the socket and the hand-offs. Made for one game and never reused. The thread waits
+// only in poll, on its socket together with a wake-up that a queued message or the stop
+// request signals, so both take effect at once.
 class Connection : public tk::Thread {
 public:
-    ~Connection() override;
-
     // Mailboxes, written on the user-interface thread. Everything queued leaves in the
     // order it was queued.
     void queueChat(const std::string& text);
@@ -36,8 +42,8 @@ public:
     void requestRestart(); // a restart requested again before it has left is one request
     // What waits to be sent, in order.
     std::vector<Message> queued();
-    // The stop request: the thread ends by itself within about 100 ms.
-    virtual void stop();
+    // The stop request: the thread ends at once, cutting short any wait.
+    void stop() override;
 
     std::atomic<bool> running{true};
     std::atomic<bool> connected{false};
@@ -48,19 +54,23 @@ protected:
 
     // A hand-off that changes the window: it runs only while this is the current connection.
     void handOff(const std::function<void()>& step);
-    // The start hand-off: the side's colour, and black to move.
-    void startHandOff(int myColor);
+    // The start hand-off: the side's colour, and black to move. False when the thread cannot
+    // go on (no wake-up descriptor: the failure has been shown).
+    bool begin(int myColor);
     // Reads the window's settings on the user-interface thread; false when the window is gone.
     bool readSettings(Settings& out);
 
-    void showError();
     void showStatus();
-    void showChat();
-    // The failure procedure: `error` on the status line, and the loop stops.
+    // The failure procedure: " Error: " + `error` on the status line, and the thread stops.
     void fail(const std::string& error);
-    // An IPv4 stream socket with address reuse on; invalid after the failure procedure has run.
+    // A non-blocking IPv4 stream socket with address reuse on; invalid after the failure
+    // procedure has run.
     Socket openSocket();
-    // Sends one message; a failure clears `connected` and runs the failure procedure.
+    // Waits until `fd` is ready for `events`, the wake-up is signalled or `ms` have passed
+    // (-1: no limit); true when `fd` is ready.
+    bool wait(int fd, short events, int ms);
+    // Sends one message; a failure clears `connected` and runs the failure procedure. False
+    // also when a stop request cut it short.
     bool send(int fd, const Message& m);
 
     void serve(int fd, const std::string& peerAddress, const Side& side);
@@ -71,13 +81,16 @@ protected:
     std::string peerName;
 
 private:
-    void dispatch(int fd, const Message& m, const Side& side);
-    void outgoingPass(int fd);
-    void applyMove(const std::string& payload);
+    void dispatch(const Message& m, const Side& side);
+    // Sends what may leave now; the milliseconds until the rest may leave, or -1.
+    int outgoingPass(int fd);
+    void push(Message m);
 
     Window& window_;
+    Wake wake_;
     std::mutex outboxLock_;
     std::deque<Message> outbox_;
+    std::chrono::steady_clock::time_point quietUntil_{}; // the gap after the last text
 };
 
 } // namespace net

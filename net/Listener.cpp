@@ -1,5 +1,6 @@
 #include "net/Listener.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -7,13 +8,8 @@ const net::Side hostSide{" has joined your game.", true};
 }
 
 listener::listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup)
-    : Connection(window, std::move(ui)), lookup_(lookup)
+    : Connection(window, std::move(ui)), lookup_(std::move(lookup))
 {
-}
-
-listener::~listener()
-{
-    join();
 }
 
 void listener::stop()
@@ -22,6 +18,12 @@ void listener::stop()
     std::lock_guard lock(listenLock_);
     if (listening_ >= 0)
         ::shutdown(listening_, SHUT_RDWR);
+}
+
+void listener::stopListening()
+{
+    std::lock_guard lock(listenLock_);
+    listening_ = -1;
 }
 
 bool listener::setUp(net::Socket& sock, sockaddr_in& bound, std::int32_t port)
@@ -41,52 +43,56 @@ bool listener::setUp(net::Socket& sock, sockaddr_in& bound, std::int32_t port)
         fail(net::lastError());
         return false;
     }
+    socklen_t size = sizeof bound;
+    ::getsockname(sock.fd(), reinterpret_cast<sockaddr*>(&bound), &size);
     // Listening and publishing the descriptor happen under the lock that stop() takes, so a
-    // stop request either finds the socket listening and shuts it, or comes first and is seen here.
-    std::lock_guard lock(listenLock_);
-    if (!running)
-        return false;
-    if (::listen(sock.fd(), 5) != 0) {
-        fail(net::lastError());
-        return false;
+    // stop request either finds the socket listening and shuts it, or comes first and is seen
+    // here. The failure is shown after the lock is let go: a hand-off waits for the window,
+    // and the window's stop() may be waiting for this lock.
+    {
+        std::lock_guard lock(listenLock_);
+        if (!running)
+            return false;
+        if (::listen(sock.fd(), 5) == 0) {
+            listening_ = sock.fd();
+            return true;
+        }
+        error = net::lastError();
     }
-    listening_ = sock.fd();
-    return true;
+    fail(error);
+    return false;
 }
 
 void listener::Execute()
 {
-    startHandOff(1);
     net::Settings settings;
-    if (!readSettings(settings))
+    if (!begin(1) || !readSettings(settings))
         return;
 
     net::Socket sock;
     sockaddr_in bound{};
-    const bool ready = setUp(sock, bound, settings.serverPort);
-    if (ready) {
-        statusText = "Game started at address " + net::dotted(bound.sin_addr) + ", port " +
-                     std::to_string(settings.serverPort);
-        showStatus();
+    if (!setUp(sock, bound, settings.serverPort))
+        return;
+    statusText = "Game started at address " + net::dotted(bound.sin_addr) + ", port " +
+                 std::to_string(ntohs(bound.sin_port));
+    showStatus();
 
-        while (running && !net::readable(sock.fd(), net::pollMs)) {
-        }
-        if (running) {
-            sockaddr_in peer{};
-            socklen_t size = sizeof peer;
-            net::Socket player(::accept(sock.fd(), reinterpret_cast<sockaddr*>(&peer), &size));
-            if (!player.valid()) {
-                if (running)
-                    fail(net::lastError());
-            } else {
-                const std::string address = net::dotted(peer.sin_addr);
-                statusText = "A client has connected (" + address + ")";
-                showStatus();
-                serve(player.fd(), address, hostSide);
-            }
-        }
+    while (running && !wait(sock.fd(), POLLIN, -1)) {
     }
-    std::lock_guard lock(listenLock_);
-    listening_ = -1;
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    net::Socket player(running ? ::accept4(sock.fd(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC) : -1);
+    const std::string error = net::lastError();
+    // One player at a time: a later one is refused at once instead of waiting in the backlog.
+    stopListening();
     sock.reset();
+    if (!running)
+        return;
+    if (!player.valid() || !net::tuneGameSocket(player.fd()))
+        return fail(player.valid() ? net::lastError() : error);
+
+    const std::string address = net::dotted(peer.sin_addr);
+    statusText = "A client has connected (" + address + ")";
+    showStatus();
+    serve(player.fd(), address, hostSide);
 }

@@ -6,21 +6,23 @@
 
 #include <mutex>
 
-// The hosting side: listens on this computer's address and the set port, waits for one
-// player, answers each greeting and serves the connection. Plays black.
+// The hosting side: listens on this computer's address and the set port, takes one player,
+// answers each greeting and serves the connection. Plays black.
 class listener : public net::Connection {
 public:
     listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup = net::hostAddress);
-    ~listener() override;
 
-    // Also stops listening at once, so that hosting again can bind the same address and port.
+    // Also closes the listening socket at once, so that hosting again can bind the same
+    // address and port.
     void stop() override;
 
 protected:
     void Execute() override;
 
 private:
+    // Binds and listens; the port actually bound goes to `bound`.
     bool setUp(net::Socket& sock, sockaddr_in& bound, std::int32_t port);
+    void stopListening();
 
     net::AddressLookup lookup_;
     std::mutex listenLock_;

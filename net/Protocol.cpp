@@ -1,26 +1,35 @@
 #include "net/Protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 namespace net {
 namespace {
 
-// A move payload held back at the end of a full block is at most this long; anything
-// longer is no move we could read and is dispatched as it stands.
-constexpr std::size_t maxHeldMove = 16;
-
 bool startsMessage(unsigned char b)
 {
     return b == 0x0A || b == 0x0B || b == 0x0C;
 }
 
-// Index of the first byte at or after `from` that ends a text: a kind byte or a zero byte.
-std::size_t textEnd(const std::string& s, std::size_t from)
+// Index of the first byte at or after `from` that ends the payload of a message of kind `k`:
+// a kind byte or a zero byte, and for a move also the restart letter after its numbers.
+std::size_t payloadEnd(Kind k, const char* s, std::size_t size, std::size_t from)
 {
-    while (from < s.size() && !startsMessage(s[from]) && s[from] != '\0')
+    while (from < size) {
+        const auto b = static_cast<unsigned char>(s[from]);
+        if (startsMessage(b) || b == 0 || (k == Kind::Move && b == static_cast<unsigned char>(Kind::Restart)))
+            break;
         ++from;
+    }
     return from;
+}
+
+Message finished(Message m)
+{
+    if (m.kind != Kind::Move)
+        m.payload = clean(std::move(m.payload));
+    return m;
 }
 
 } // namespace
@@ -80,48 +89,52 @@ bool readMove(const std::string& payload, int& column, int& row)
 
 std::vector<Message> Cutter::feed(const char* data, std::size_t size)
 {
-    const bool full = size >= receiveSize;
-    std::string block = held_ + std::string(data, size);
-    held_.clear();
     std::vector<Message> out;
     std::size_t i = 0;
-
-    if (continuing_) {
-        // A text that filled the last block goes on up to the next kind byte. The rest of a
-        // cut nickname is dropped; the rest of a chat line shows as a line of its own.
-        const std::size_t end = textEnd(block, 0);
-        if (*continuing_ == Kind::Chat && end > 0)
-            out.push_back({Kind::Chat, clean(block.substr(0, end))});
-        if (!(full && end == block.size()))
-            continuing_.reset();
+    // Goes on with `m` from i: it comes out when it ends within the data or grows too long,
+    // and is held when it runs to the end of the data.
+    auto take = [&](Message m) {
+        const std::size_t end = payloadEnd(m.kind, data, size, i);
+        const bool runs = end == size;
+        const Kind kind = m.kind;
+        if (m.payload.size() + (end - i) > maxMessage) {
+            m.payload.append(data + i, maxMessage - m.payload.size());
+            out.push_back(finished(std::move(m)));
+            if (runs)
+                dropping_ = kind;
+        } else {
+            m.payload.append(data + i, end - i);
+            if (runs)
+                held_ = std::move(m);
+            else
+                out.push_back(finished(std::move(m)));
+        }
         i = end;
+    };
+
+    if (dropping_) {
+        i = payloadEnd(*dropping_, data, size, 0);
+        if (i == size)
+            return out;
+        dropping_.reset();
+    } else if (held_) {
+        Message m = std::move(*held_);
+        held_.reset();
+        take(std::move(m));
     }
 
-    while (i < block.size()) {
-        const auto b = static_cast<unsigned char>(block[i]);
-        if (b == 0x0A || b == 0x0B) {
-            const std::size_t end = textEnd(block, i + 1);
-            out.push_back({Kind(b), clean(block.substr(i + 1, end - i - 1))});
-            if (full && end == block.size())
-                continuing_ = Kind(b);
-            i = end;
-        } else if (b == 0x0C) {
-            std::size_t end = i + 1;
-            while (end < block.size() && !startsMessage(block[end]) && block[end] != 'r' && block[end] != '\0')
-                ++end;
-            if (full && end == block.size() && end - i <= maxHeldMove) {
-                held_ = block.substr(i);
-            } else {
-                out.push_back({Kind::Move, block.substr(i + 1, end - i - 1)});
-            }
-            i = end;
+    while (i < size) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (startsMessage(b)) {
+            ++i;
+            take({Kind(b), {}});
         } else if (b == static_cast<unsigned char>(Kind::Restart)) {
             out.push_back({Kind::Restart, {}});
             ++i;
         } else {
             // No known kind (or a zero byte): skip to the next message.
             ++i;
-            while (i < block.size() && !startsMessage(block[i]))
+            while (i < size && !startsMessage(static_cast<unsigned char>(data[i])))
                 ++i;
         }
     }
@@ -130,10 +143,11 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
 
 std::optional<Message> Cutter::flush()
 {
-    if (held_.empty())
-        return std::nullopt;
-    Message m{Kind::Move, held_.substr(1)};
-    held_.clear();
+    dropping_.reset();
+    std::optional<Message> m;
+    if (held_)
+        m = finished(std::move(*held_));
+    held_.reset();
     return m;
 }
 

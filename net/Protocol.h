@@ -41,18 +41,25 @@ Message move(int column, int row);
 // Reads a move payload the way "%i %i" does; true only for two numbers within 0 to 14.
 bool readMove(const std::string& payload, int& column, int& row);
 
-// Cuts received blocks into messages. A peer's messages may arrive together in one
-// receive, and a long one may be split over several.
+// The longest message a receiver keeps together; the rest of a longer one is dropped, so a
+// peer cannot make us hold an endless text.
+constexpr std::size_t maxMessage = 65536;
+
+// Cuts received blocks into messages. A peer's messages may arrive together in one receive,
+// and a long one may be split over several: a text or a move that runs to the end of a
+// receive is held, since the next receive may go on with it.
 class Cutter {
 public:
-    // `data` is what one receive returned; a block of receiveSize bytes may be cut short.
+    // `data` is what one receive returned; the complete messages in it, in order.
     std::vector<Message> feed(const char* data, std::size_t size);
-    // Called when the line has gone quiet: a move held back at the end of a full block.
+    // True while a message that may go on is held.
+    bool holding() const { return held_ || dropping_; }
+    // The line stayed quiet: the held message is complete as it stands.
     std::optional<Message> flush();
 
 private:
-    std::optional<Kind> continuing_;
-    std::string held_;
+    std::optional<Message> held_;
+    std::optional<Kind> dropping_; // the rest of an over-long message of this kind goes
 };
 
 } // namespace net

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <functional>
 #include <string>
 
 namespace net {
@@ -29,10 +30,15 @@ std::string lastError();
 
 // The first IPv4 address of this computer's host name.
 // False, with the reason in `error`, when there is none.
-using AddressLookup = bool (*)(in_addr& address, std::string& error);
+using AddressLookup = std::function<bool(in_addr& address, std::string& error)>;
 bool ownAddress(in_addr& address, std::string& error);
 
 std::string dotted(in_addr address);
+
+// A game connection: no delay behind unacknowledged segments, and a peer whose machine
+// vanished is noticed (keep-alive probes, and a limit on unacknowledged data).
+// False with errno set when the system refused an option.
+bool tuneGameSocket(int fd);
 
 // Waits at most `ms` for the socket to become readable.
 bool readable(int fd, int ms);

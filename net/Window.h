@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class game;
-
 namespace net {
 
 class Connection;
@@ -17,23 +15,31 @@ struct Settings {
     std::int32_t joinPort = 0;
 };
 
-// The window side of a connection. A connection thread calls these only from inside a
-// hand-off, that is on the user-interface thread while the connection thread waits.
+// The window side of a connection: the connection reports what happened and the window
+// decides what it means for the game. A connection thread calls these only from inside a
+// hand-off, that is on the user-interface thread while the connection thread waits, and only
+// while it is the window's current connection (`settings` and `isCurrent` excepted).
 class Window {
 public:
     virtual ~Window() = default;
 
-    // False once the window has stopped and forgotten the connection: its hand-offs then
-    // change nothing.
+    // False once the window has stopped and forgotten the connection.
     virtual bool isCurrent(const Connection& c) const = 0;
     virtual Settings settings() const = 0;
-    virtual game& board() = 0;
-    virtual bool matchOver() const = 0;
-    virtual void setStatus(const std::string& text) = 0;
-    virtual void appendChat(const std::string& line) = 0;
-    virtual void drawStones() = 0;
-    virtual void updateStatus() = 0;
-    virtual void newMatch() = 0;
+
+    // The side this connection plays: 1 black (the host), 0 white; black is to move.
+    virtual void sideChosen(int color) = 0;
+    // The peer has greeted; `line` is the chat line that announces it.
+    virtual void peerGreeted(const std::string& line) = 0;
+    // The peer says it placed a stone on this cell (0 to 14 each); the window judges it.
+    virtual void peerMoved(int column, int row) = 0;
+    // The peer asks for the next match.
+    virtual void peerRestarted() = 0;
+    virtual void chatReceived(const std::string& line) = 0;
+    // A text for the status line, with its leading blank.
+    virtual void statusChanged(const std::string& text) = 0;
+    // The connection has failed; `text` is the whole status line (" Error: ...").
+    virtual void errorOccurred(const std::string& text) = 0;
 };
 
 } // namespace net

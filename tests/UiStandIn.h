@@ -3,7 +3,7 @@
 // A stand-in for the user-interface thread, in plain C++: hand-offs queue their steps here
 // and the test's own thread runs them while it waits for something to happen.
 
-#include "toolkit/Thread.h"
+#include "thread/Thread.h"
 
 #include <chrono>
 #include <condition_variable>

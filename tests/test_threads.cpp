@@ -1,7 +1,7 @@
 // The thread class and its hand-off to the user-interface thread, with a plain C++ stand-in
 // for that thread, so that ThreadSanitizer sees every access.
 #include "UiStandIn.h"
-#include "toolkit/Thread.h"
+#include "thread/Thread.h"
 
 #include <QTest>
 
@@ -22,9 +22,10 @@ public:
         std::this_thread::sleep_for(20ms);
         ready = true;
     }
-    ~Worker() override { join(); }
+    void stop() override { stopped = true; }
 
     using tk::Thread::Synchronize;
+    std::atomic<bool> stopped{false};
     bool ready = false;
     bool sawReady = false;
 
@@ -39,6 +40,15 @@ private:
     std::function<void(Worker&)> body_;
 };
 
+// Waits a bounded time for the body to end.
+bool waitFinished(const tk::Thread& t, std::chrono::milliseconds limit = 5s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!t.finished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return t.finished();
+}
+
 } // namespace
 
 class ThreadTest : public QObject {
@@ -49,14 +59,15 @@ private slots:
     void handOffRunsOnTheUiThreadAndWaits();
     void handOffWaitsForABusyUiThread();
     void closingReleasesAWaitingThreadAndDropsItsStep();
-    void finishedAndReleased();
+    void aThrowingStepReleasesItsThread();
+    void droppingTheHandleStopsAndJoins();
 };
 
 void ThreadTest::bodyStartsAfterConstruction()
 {
     UiStandIn ui;
     auto w = tk::startThread<Worker>(ui.handOff, [](Worker&) {});
-    QVERIFY(w->waitFinished(5s));
+    QVERIFY(waitFinished(*w));
     QVERIFY(w->sawReady);
 }
 
@@ -109,7 +120,7 @@ void ThreadTest::closingReleasesAWaitingThreadAndDropsItsStep()
     // Let the first step be posted, then close without running it, as a window going away would.
     QTRY_COMPARE_WITH_TIMEOUT(ui.waiting(), std::size_t(1), 5000);
     ui.handOff->close();
-    QVERIFY(w->waitFinished(5s));
+    QVERIFY(waitFinished(*w));
     ui.pumpFor(50ms); // the dropped step is still queued; running it now must change nothing
     QVERIFY(!stepRan);
     QVERIFY(firstDropped);
@@ -117,20 +128,33 @@ void ThreadTest::closingReleasesAWaitingThreadAndDropsItsStep()
     QCOMPARE(results.load(), 1);
 }
 
-void ThreadTest::finishedAndReleased()
+void ThreadTest::aThrowingStepReleasesItsThread()
 {
     UiStandIn ui;
-    std::atomic<bool> go{false};
-    auto w = tk::startThread<Worker>(ui.handOff, [&](Worker&) {
-        for (int i = 0; i < 500 && !go; ++i)
-            std::this_thread::sleep_for(10ms);
+    std::atomic<int> result{-1};
+    auto w = tk::startThread<Worker>(ui.handOff, [&](Worker& self) {
+        result = self.Synchronize([] { throw std::runtime_error("broken handler"); }) ? 1 : 0;
     });
-    QVERIFY(!w->finished());
-    QVERIFY(!w->waitFinished(30ms));
-    go = true;
-    QVERIFY(w->waitFinished(5s));
-    QVERIFY(w->finished());
-    w.reset(); // joins an ended body at once
+    QTRY_COMPARE_WITH_TIMEOUT(ui.waiting(), std::size_t(1), 5000);
+    // The error reaches the UI side, which shows it as any handler error; the worker goes on.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ui.pumpFor(10ms));
+    QVERIFY(waitFinished(*w));
+    QCOMPARE(result.load(), 0);
+}
+
+void ThreadTest::droppingTheHandleStopsAndJoins()
+{
+    UiStandIn ui;
+    std::atomic<bool> ended{false};
+    {
+        auto w = tk::startThread<Worker>(ui.handOff, [&](Worker& self) {
+            for (int i = 0; i < 3000 && !self.stopped; ++i)
+                std::this_thread::sleep_for(1ms);
+            ended = bool(self.stopped);
+        });
+        QVERIFY(!w->finished());
+    }
+    QVERIFY(ended);
 }
 
 QTEST_APPLESS_MAIN(ThreadTest)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Thread.h"
+#include "thread/Thread.h"
 
 #include <QObject>
 

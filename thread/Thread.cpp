@@ -1,4 +1,6 @@
-#include "toolkit/Thread.h"
+#include "thread/Thread.h"
+
+#include <cassert>
 
 namespace tk {
 
@@ -25,13 +27,24 @@ void HandOff::deliver(const std::shared_ptr<Call>& call)
         if (closed_)
             return;
     }
+    // Whatever the step does, even throw, its worker is released; the exception goes on to
+    // the UI side, which shows it like any other.
+    struct Release {
+        HandOff& h;
+        Call& c;
+        bool ran = false;
+        ~Release()
+        {
+            std::lock_guard lock(h.mutex_);
+            c.ran = ran;
+            c.done = true;
+            h.cv_.notify_all();
+        }
+    } release{*this, *call};
     // The step runs without the lock: close() is only called on this same thread, so it
     // cannot slip in while the step runs, and a step may take as long as it needs.
     call->step();
-    std::lock_guard lock(mutex_);
-    call->ran = true;
-    call->done = true;
-    cv_.notify_all();
+    release.ran = true;
 }
 
 void HandOff::close()
@@ -51,7 +64,8 @@ Thread::Thread(std::shared_ptr<HandOff> ui) : ui_(std::move(ui)) {}
 
 Thread::~Thread()
 {
-    join();
+    // Only a Running handle destroys a started thread, and it joins first.
+    assert(!thread_.joinable());
 }
 
 void Thread::join()
@@ -66,7 +80,6 @@ void Thread::start()
         Execute();
         std::lock_guard lock(mutex_);
         finished_ = true;
-        cv_.notify_all();
     });
 }
 
@@ -74,18 +87,6 @@ bool Thread::finished() const
 {
     std::lock_guard lock(mutex_);
     return finished_;
-}
-
-bool Thread::waitFinished(std::chrono::milliseconds limit) const
-{
-    std::unique_lock lock(mutex_);
-    return cv_.wait_for(lock, limit, [this] { return finished_; });
-}
-
-void Thread::detach()
-{
-    if (thread_.joinable())
-        thread_.detach();
 }
 
 bool Thread::Synchronize(const std::function<void()>& step)

@@ -1,0 +1,45 @@
+#include "app/Options.h"
+
+#include "net/Address.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+Options readOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Five in a row for two players over the network.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption address("address", "Host games on this IPv4 address instead of the computer's own.",
+                                     "A.B.C.D");
+    parser.addOption(address);
+
+    const auto bad = [&](const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
+        std::exit(2);
+    };
+    if (!parser.parse(arguments))
+        bad(parser.errorText());
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    if (parser.isSet("version"))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        bad("unexpected argument " + parser.positionalArguments().first());
+
+    Options options{net::hostAddress};
+    if (parser.isSet(address)) {
+        const auto chosen = net::parseIPv4(parser.value(address).toStdString());
+        if (!chosen)
+            bad("--address needs a dotted IPv4 address such as 192.168.1.20, not \"" + parser.value(address) + "\"");
+        options.hostLookup = [a = *chosen](in_addr& out, std::string&) {
+            out = a;
+            return true;
+        };
+    }
+    return options;
+}

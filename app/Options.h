@@ -1,0 +1,18 @@
+#pragma once
+
+#include "net/Socket.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+// What the command line asks of the game.
+struct Options {
+    // Where hosting listens.
+    net::AddressLookup hostLookup;
+};
+
+// Reads the command line (program name first). Prints help or the version and leaves with
+// exit code 0 when asked; a bad value is one line on standard error and exit code 2.
+Options readOptions(const QStringList& arguments);

@@ -1,0 +1,65 @@
+#include "game/Match.h"
+
+void Match::reset()
+{
+    g_.clear();
+    over_ = false;
+    asked_ = false;
+}
+
+void Match::chooseSide(int color)
+{
+    g_.myColor = color;
+    g_.turn = 1;
+}
+
+bool Match::play(int colour, int x, int y)
+{
+    if (over_ || g_.turn != colour || !game::onBoard(x, y) || !g_.isFree(x, y))
+        return false;
+    g_.place(colour, x, y);
+    g_.nextTurn();
+    return true;
+}
+
+bool Match::playOwn(int x, int y)
+{
+    return play(g_.myColor, x, y);
+}
+
+bool Match::playPeer(int x, int y)
+{
+    return play(g_.otherColor(), x, y);
+}
+
+int Match::settle()
+{
+    const int r = g_.winner();
+    if (r != -1 && !over_) {
+        over_ = true;
+        asked_ = false;
+    }
+    return r;
+}
+
+void Match::newMatch()
+{
+    g_.clear();
+    over_ = false;
+}
+
+void Match::askNext()
+{
+    asked_ = true;
+    newMatch();
+}
+
+bool Match::peerAsksNext()
+{
+    if (asked_) {
+        asked_ = false;
+        return false;
+    }
+    newMatch();
+    return true;
+}
