@@ -124,6 +124,7 @@ bool Connection::send(int fd, const Message& m)
     const std::string data = encode(m);
     std::size_t sent = 0;
     auto progress = Clock::now();
+    const std::chrono::milliseconds limit(sendLimit_.load());
     while (sent < data.size() && running) {
         const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -135,8 +136,8 @@ bool Connection::send(int fd, const Message& m)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The peer is not taking our bytes: wait for room, the stop request or the limit.
-            if (Clock::now() - progress < sendLimit) {
-                wait(fd, POLLOUT, msUntil(progress + sendLimit));
+            if (Clock::now() - progress < limit) {
+                wait(fd, POLLOUT, msUntil(progress + limit));
                 continue;
             }
             errno = ETIMEDOUT;

@@ -44,6 +44,8 @@ public:
     std::vector<Message> queued();
     // The stop request: the thread ends at once, cutting short any wait.
     void stop() override;
+    // How long a send may make no progress before the connection is given up (`sendLimit`).
+    void setSendLimit(std::chrono::milliseconds limit) { sendLimit_ = limit.count(); }
 
     std::atomic<bool> running{true};
     std::atomic<bool> connected{false};
@@ -91,6 +93,7 @@ private:
     std::mutex outboxLock_;
     std::deque<Message> outbox_;
     std::chrono::steady_clock::time_point quietUntil_{}; // the gap after the last text
+    std::atomic<long long> sendLimit_{sendLimit.count()};
 };
 
 } // namespace net

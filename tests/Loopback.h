@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The address lookup that puts a hosted game on the loopback address.
 inline bool loopback(in_addr& a, std::string&)
@@ -55,4 +56,20 @@ inline net::Socket connectTo(int port)
     if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
         s.reset();
     return s;
+}
+
+// A port on 127.0.0.1 whose listener takes no more connections: its one-place queue is
+// filled by a connection kept in `held`, so a later attempt waits unanswered. 0 on failure.
+inline int unansweringPort(std::vector<net::Socket>& held)
+{
+    int port = 0;
+    net::Socket server = reservePort(port);
+    if (port == 0 || ::listen(server.fd(), 0) != 0)
+        return 0;
+    net::Socket filler = connectTo(port);
+    if (!filler.valid())
+        return 0;
+    held.push_back(std::move(server));
+    held.push_back(std::move(filler));
+    return port;
 }

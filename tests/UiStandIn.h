@@ -46,6 +46,21 @@ public:
         pumpUntil([] { return false; }, time);
     }
 
+    // Runs the oldest queued step, if any; true when one ran.
+    bool runNext()
+    {
+        std::function<void()> step;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                return false;
+            step = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        step();
+        return true;
+    }
+
     std::size_t waiting()
     {
         std::lock_guard lock(mutex_);

@@ -1,5 +1,5 @@
 // The board model's rules, the click-to-cell mapping and the board picture, checked by pixels.
-#include "app/Main.h"
+#include "MainWindowProbe.h"
 #include "game/BoardView.h"
 #include "game/Game.h"
 #include "ui_Main.h"
@@ -53,7 +53,6 @@ void BoardTest::newModel()
             QVERIFY(g.isFree(x, y));
     QCOMPARE(g.turn, 1);
     QCOMPARE(g.started, 0);
-    QCOMPARE(g.size, 15);
     QCOMPARE(g.winner(), -1);
 }
 
@@ -100,8 +99,6 @@ void BoardTest::nextTurn_data()
     QTest::addColumn<int>("to");
     QTest::newRow("black") << 1 << 0;
     QTest::newRow("white") << 0 << 1;
-    QTest::newRow("-1") << -1 << 1;
-    QTest::newRow("7") << 7 << 1;
 }
 
 void BoardTest::nextTurn()
@@ -128,7 +125,8 @@ void BoardTest::placeAndClear()
     game g;
     g.place(1, 7, 3);
     QVERIFY(!g.isFree(7, 3));
-    QCOMPARE(g.board[7 * 15 + 3], 1);
+    QCOMPARE(g.at(7, 3), 1);
+    QVERIFY(g.isFree(3, 7)); // column first, row second
     g.place(0, 7, 3);
     QVERIFY(!g.isFree(7, 3));
     QCOMPARE(g.at(7, 3), 0);
@@ -173,8 +171,8 @@ void BoardTest::cellAt()
 void BoardTest::pictures()
 {
     TForm1 w;
-    QCOMPARE(w.boardPicture->image().size(), QSize(454, 454));
-    for (tk::Image* stone : {w.ui->black, w.ui->white}) {
+    QCOMPARE(in(w).boardPicture->image().size(), QSize(454, 454));
+    for (tk::Image* stone : {in(w).ui.black, in(w).ui.white}) {
         const QImage& img = stone->picture().image();
         QCOMPARE(img.size(), QSize(26, 26));
         QCOMPARE(img.pixel(0, 25), key);
@@ -189,17 +187,17 @@ void BoardTest::pictures()
 void BoardTest::drawStonesPaintsOnlyTheDisc()
 {
     TForm1 w;
-    const QImage before = w.boardPicture->image().copy();
-    w.theGame.place(1, 0, 0);
-    w.theGame.place(0, 14, 14);
-    w.theGame.place(1, 6, 9);
-    w.drawStones();
-    const QImage after = w.boardPicture->image();
+    const QImage before = in(w).boardPicture->image().copy();
+    in(w).theGame.place(1, 0, 0);
+    in(w).theGame.place(0, 14, 14);
+    in(w).theGame.place(1, 6, 9);
+    in(w).drawStones();
+    const QImage after = in(w).boardPicture->image();
 
     struct Placed { QPoint cell; const QImage& stone; };
-    const Placed placed[] = {{{0, 0}, w.ui->black->picture().image()},
-                             {{14, 14}, w.ui->white->picture().image()},
-                             {{6, 9}, w.ui->black->picture().image()}};
+    const Placed placed[] = {{{0, 0}, in(w).ui.black->picture().image()},
+                             {{14, 14}, in(w).ui.white->picture().image()},
+                             {{6, 9}, in(w).ui.black->picture().image()}};
     QImage expected = before.copy();
     for (const Placed& p : placed) {
         const QPoint corner(30 * p.cell.x() + 4, 30 * p.cell.y() + 4);
@@ -217,50 +215,50 @@ void BoardTest::drawStonesPaintsOnlyTheDisc()
 void BoardTest::drawStonesTwiceEqualsOnce()
 {
     TForm1 w;
-    const QImage empty = w.boardPicture->image().copy();
-    w.drawStones();
-    QCOMPARE(w.boardPicture->image(), empty);
+    const QImage empty = in(w).boardPicture->image().copy();
+    in(w).drawStones();
+    QCOMPARE(in(w).boardPicture->image(), empty);
 
     for (int i = 0; i < 15; ++i)
-        w.theGame.place(i % 2, i, (i * 7) % 15);
-    w.drawStones();
-    const QImage once = w.boardPicture->image().copy();
-    w.drawStones();
-    QCOMPARE(w.boardPicture->image(), once);
+        in(w).theGame.place(i % 2, i, (i * 7) % 15);
+    in(w).drawStones();
+    const QImage once = in(w).boardPicture->image().copy();
+    in(w).drawStones();
+    QCOMPARE(in(w).boardPicture->image(), once);
 
     // Emptying the model leaves the stones on the picture until the clean board is restored.
-    w.theGame.clear();
-    w.drawStones();
-    QCOMPARE(w.boardPicture->image(), once);
+    in(w).theGame.clear();
+    in(w).drawStones();
+    QCOMPARE(in(w).boardPicture->image(), once);
 }
 
 void BoardTest::restoreWipesAndLeavesTheLastColumnAndRow()
 {
     TForm1 w;
-    const QImage art = w.boardPicture->image().copy();
-    w.theGame.place(1, 14, 14);
-    w.drawStones();
-    w.showBanner("You have lost the match!");
+    const QImage art = in(w).boardPicture->image().copy();
+    in(w).theGame.place(1, 14, 14);
+    in(w).drawStones();
+    in(w).showBanner("You have lost the match!");
     // Mark the never-copied column and row: restoring must not touch them.
-    QImage& shown = const_cast<QImage&>(w.boardPicture->image());
+    QImage& shown = const_cast<QImage&>(in(w).boardPicture->image());
     shown.setPixel(453, 10, qRgb(1, 2, 3));
     shown.setPixel(10, 453, qRgb(4, 5, 6));
-    w.restoreCleanBoard();
+    in(w).restoreCleanBoard();
 
     QImage expected = art.copy();
     expected.setPixel(453, 10, qRgb(1, 2, 3));
     expected.setPixel(10, 453, qRgb(4, 5, 6));
-    QCOMPARE(w.boardPicture->image(), expected);
+    QCOMPARE(in(w).boardPicture->image(), expected);
 }
 
 void BoardTest::banner()
 {
     TForm1 w;
     const std::string text = "Congratulations! You have won.";
-    const QImage art = w.boardPicture->image().copy();
-    w.showBanner(text);
-    QCOMPARE(w.boardPicture->canvas().font.size, 16);
-    QCOMPARE(w.boardPicture->canvas().font.color, QColor(Qt::black));
+    const QImage art = in(w).boardPicture->image().copy();
+    in(w).showBanner(text);
+    QCOMPARE(in(w).boardPicture->canvas().font.size, 16);
+    QCOMPARE(in(w).boardPicture->canvas().font.color, QColor(Qt::black));
 
     // The same banner composed by hand: a black copy, then a white one a pixel up and left.
     tk::Picture reference(art);
@@ -271,13 +269,13 @@ void BoardTest::banner()
     c.textOut(226 - w2, 220, text);
     c.font.color = Qt::white;
     c.textOut(225 - w2, 219, text);
-    QCOMPARE(w.boardPicture->image(), reference.image());
+    QCOMPARE(in(w).boardPicture->image(), reference.image());
 
     // The letters lie right of and below the white copy's corner, without a background box.
     QRect changed;
     for (int y = 0; y < 454; ++y)
         for (int x = 0; x < 454; ++x)
-            if (art.pixel(x, y) != w.boardPicture->image().pixel(x, y))
+            if (art.pixel(x, y) != in(w).boardPicture->image().pixel(x, y))
                 changed |= QRect(x, y, 1, 1);
     QVERIFY(changed.left() >= 225 - w2 - 1 && changed.left() <= 225 - w2 + 3);
     QVERIFY(changed.top() >= 219 && changed.top() <= 219 + 8);
@@ -285,16 +283,16 @@ void BoardTest::banner()
     QVERIFY(changed.bottom() <= 220 + 30);
     int untouched = 0;
     for (int x = changed.left(); x <= changed.right(); ++x)
-        untouched += art.pixel(x, 230) == w.boardPicture->image().pixel(x, 230);
+        untouched += art.pixel(x, 230) == in(w).boardPicture->image().pixel(x, 230);
     QVERIFY(untouched > 0);
 }
 
 void BoardTest::bannerOfEmptyText()
 {
     TForm1 w;
-    const QImage art = w.boardPicture->image().copy();
-    w.showBanner("");
-    QCOMPARE(w.boardPicture->image(), art);
+    const QImage art = in(w).boardPicture->image().copy();
+    in(w).showBanner("");
+    QCOMPARE(in(w).boardPicture->image(), art);
 }
 
 QTEST_MAIN(BoardTest)

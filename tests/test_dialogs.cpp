@@ -1,6 +1,6 @@
 // The spin field and the three player dialogs, driven by simulated keys and clicks.
 #include "Loopback.h"
-#include "app/Main.h"
+#include "MainWindowProbe.h"
 #include "dialogs/Conenct.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
@@ -32,16 +32,15 @@ enum class Which { settings, connect, prompt };
 
 // The windows as the program makes them, up to the name prompt of the first showing.
 struct Program {
-    TForm1 form1;
-    TForm2 form2{form1};
-    TForm3 form3{form1};
-    TForm4 form4{form1};
+    TForm1 form1{loopback}; // hosting listens on the loopback address
+    TForm2 form2{form1, form1};
+    TForm3 form3{form1, form1};
+    TForm4 form4{form1, form1};
 
     Program()
     {
-        // Hosting listens on the loopback address, on a port the system picks.
-        form1.hostLookup = loopback;
-        form1.serverPort = 0;
+        // Hosting listens on a port the system picks.
+        form1.setServerPort(0);
         form1.attachDialogs(form2, form3, form4);
         form1.show();
     }
@@ -61,7 +60,7 @@ struct Program {
     // Opens the settings or the connect dialog from the menu.
     bool open(Which w)
     {
-        (w == Which::settings ? form1.ui->Playersettings1 : form1.ui->Joingame1)->trigger();
+        (w == Which::settings ? in(form1).ui.Playersettings1 : in(form1).ui.Joingame1)->trigger();
         return QTest::qWaitForWindowActive(&dialog(w));
     }
 
@@ -76,7 +75,7 @@ struct Program {
         return open(w);
     }
 
-    QString status() const { return form1.ui->status->text(); }
+    QString status() { return in(form1).ui.status->text(); }
 };
 
 QByteArray bytes(const std::string& s)
@@ -115,17 +114,6 @@ QString focused()
 }
 
 // " Error: " and the C library's text for some error number.
-bool isErrorLine(const QString& status)
-{
-    const QString head = QStringLiteral(" Error: ");
-    if (!status.startsWith(head))
-        return false;
-    for (int e = 1; e < 256; ++e)
-        if (status.mid(head.size()) == QString::fromLocal8Bit(std::strerror(e)))
-            return true;
-    return false;
-}
-
 enum class Path { click, keyOnButton, keyInField, closeBox };
 
 } // namespace
@@ -314,8 +302,8 @@ void TestDialogs::settingsAbandoned()
     QFETCH(Path, path);
 
     Program p;
-    p.form1.playerName = "Ann";
-    p.form1.serverPort = 4000;
+    p.form1.setPlayerName("Ann");
+    p.form1.setServerPort(4000);
     QVERIFY(p.show(Which::settings));
     Ui::TForm2& ui = *p.form2.ui;
     QCOMPARE(ui.name->text(), QStringLiteral("Ann"));
@@ -333,8 +321,8 @@ void TestDialogs::settingsAbandoned()
     else
         p.form2.close();
     QVERIFY(!p.form2.isVisible());
-    QCOMPARE(bytes(p.form1.playerName), QByteArray("Ann"));
-    QCOMPARE(p.form1.serverPort, 4000);
+    QCOMPARE(bytes(p.form1.playerName()), QByteArray("Ann"));
+    QCOMPARE(p.form1.serverPort(), 4000);
 
     QVERIFY(p.open(Which::settings));
     QCOMPARE(ui.name->text(), QStringLiteral("Ann"));
@@ -380,8 +368,8 @@ void TestDialogs::settingsOk()
         QTest::keyClick(ui.Button1, Qt::Key_Return);
     }
     QVERIFY(!p.form2.isVisible());
-    QCOMPARE(bytes(p.form1.playerName), storedName);
-    QCOMPARE(p.form1.serverPort, storedPort);
+    QCOMPARE(bytes(p.form1.playerName()), storedName);
+    QCOMPARE(p.form1.serverPort(), storedPort);
 
     QVERIFY(p.open(Which::settings));
     QCOMPARE(ui.name->text(), name);
@@ -419,11 +407,11 @@ void TestDialogs::enterStoresNothing()
         QTest::keyClick(edit, key);
     QVERIFY(d.isVisible());
     QCOMPARE(edit->text(), QStringLiteral("3000"));
-    QCOMPARE(bytes(p.form1.playerName), bytes(before.playerName));
-    QCOMPARE(p.form1.serverPort, before.serverPort);
-    QCOMPARE(bytes(p.form1.joinAddress), bytes(before.joinAddress));
-    QCOMPARE(p.form1.joinPort, before.joinPort);
-    QVERIFY(!p.form1.joinThread);
+    QCOMPARE(bytes(p.form1.playerName()), bytes(before.playerName));
+    QCOMPARE(p.form1.serverPort(), before.serverPort);
+    QCOMPARE(bytes(in(p.form1).joinAddress()), bytes(before.joinAddress));
+    QCOMPARE(in(p.form1).joinPort(), before.joinPort);
+    QVERIFY(!in(p.form1).joinThread());
 }
 
 void TestDialogs::connectKeepsTyped_data()
@@ -442,8 +430,8 @@ void TestDialogs::connectKeepsTyped()
     Program p;
     QVERIFY(p.show(Which::prompt));
     p.form4.close();
-    p.form1.ui->Hostgame1->trigger();
-    const auto* hosted = p.form1.hostThread.get();
+    in(p.form1).ui.Hostgame1->trigger();
+    const auto* hosted = in(p.form1).hostThread();
     QVERIFY(hosted);
 
     QVERIFY(p.open(Which::connect));
@@ -458,10 +446,10 @@ void TestDialogs::connectKeepsTyped()
     else
         p.form3.close();
     QVERIFY(!p.form3.isVisible());
-    QCOMPARE(bytes(p.form1.joinAddress), QByteArray());
-    QCOMPARE(p.form1.joinPort, 0);
-    QVERIFY(!p.form1.joinThread);
-    QCOMPARE(p.form1.hostThread.get(), hosted);
+    QCOMPARE(bytes(in(p.form1).joinAddress()), QByteArray());
+    QCOMPARE(in(p.form1).joinPort(), 0);
+    QVERIFY(!in(p.form1).joinThread());
+    QCOMPARE(in(p.form1).hostThread(), hosted);
 
     QVERIFY(p.open(Which::connect));
     QCOMPARE(ui.ip->text(), QStringLiteral("127.0.0.1"));
@@ -488,8 +476,8 @@ void TestDialogs::connectJoins()
     Program p;
     QVERIFY(p.show(Which::prompt));
     p.form4.close();
-    p.form1.ui->Hostgame1->trigger();
-    QVERIFY(p.form1.hostThread);
+    in(p.form1).ui.Hostgame1->trigger();
+    QVERIFY(in(p.form1).hostThread());
     QTRY_VERIFY_WITH_TIMEOUT(p.status().contains("127.0.0.1"), waitMs);
 
     QVERIFY(p.open(Which::connect));
@@ -504,11 +492,11 @@ void TestDialogs::connectJoins()
     }
 
     QVERIFY(!p.form3.isVisible());
-    QCOMPARE(bytes(p.form1.joinAddress), QByteArray());
-    QCOMPARE(p.form1.joinPort, storedPort);
-    QVERIFY(!p.form1.hostThread);
-    QVERIFY(p.form1.joinThread);
-    QTRY_VERIFY_WITH_TIMEOUT(isErrorLine(p.status()), waitMs);
+    QCOMPARE(bytes(in(p.form1).joinAddress()), QByteArray());
+    QCOMPARE(in(p.form1).joinPort(), storedPort);
+    QVERIFY(!in(p.form1).hostThread());
+    QVERIFY(in(p.form1).joinThread());
+    QTRY_COMPARE_WITH_TIMEOUT(p.status(), QString(" Error: Invalid IPv4 address"), waitMs);
 }
 
 void TestDialogs::namePrompt_data()
@@ -554,7 +542,7 @@ void TestDialogs::namePrompt()
     }
     QVERIFY(!p.form4.isVisible());
     QVERIFY(p.form1.isEnabled());
-    QCOMPARE(bytes(p.form1.playerName), stored);
+    QCOMPARE(bytes(p.form1.playerName()), stored);
 }
 
 // While the prompt shows, the board, the chat entry and the menu take nothing; once it is
@@ -564,7 +552,7 @@ void TestDialogs::mainIgnoresInputUnderPrompt()
     Program p;
     QVERIFY(p.show(Which::prompt));
     QVERIFY(QTest::qWaitForWindowExposed(&p.form1));
-    Ui::TForm1& ui = *p.form1.ui;
+    Ui::TForm1& ui = in(p.form1).ui;
     QSignalSpy boardClicks(ui.im, &tk::Image::mouseDown);
     QMenuBar* bar = p.form1.menuBar();
     const QPoint game = bar->actionGeometry(ui.File1->menuAction()).center();
@@ -589,7 +577,7 @@ void TestDialogs::mainIgnoresInputUnderPrompt()
             QTest::mouseClick(ui.File1, Qt::LeftButton, {}, ui.File1->actionGeometry(ui.Hostgame1).center());
             QTRY_VERIFY_WITH_TIMEOUT(!ui.File1->isVisible(), waitMs);
         }
-        QCOMPARE(bool(p.form1.hostThread), !prompted);
+        QCOMPARE(bool(in(p.form1).hostThread()), !prompted);
     }
 }
 

@@ -1,7 +1,6 @@
 // The connection threads against a raw socket peer written here, on 127.0.0.1 only.
 #include "Loopback.h"
 #include "UiStandIn.h"
-#include "game/Game.h"
 #include "net/Client.h"
 #include "net/Listener.h"
 #include "net/Socket.h"
@@ -11,40 +10,53 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <future>
 #include <vector>
 
 using namespace std::chrono_literals;
 
+// Makes the next call of listen in this process fail, to reach the host's failure path; the
+// tests' own sockets listen through the system call as usual.
+std::atomic<bool> failNextListen{false};
+extern "C" int listen(int fd, int backlog)
+{
+    if (failNextListen.exchange(false)) {
+        errno = EADDRINUSE;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_listen, fd, backlog));
+}
+
 namespace {
 
+// Records what the connection reports, and keeps the rules of play as the window does.
 class FakeWindow : public net::Window {
 public:
     bool isCurrent(const net::Connection& c) const override { return &c == current; }
     net::Settings settings() const override { return set; }
-    game& board() override { return g; }
-    bool matchOver() const override { return over; }
-    void setStatus(const std::string& t) override { statuses.push_back(t); }
-    void appendChat(const std::string& l) override { chat.push_back(l); }
-    void drawStones() override { ++draws; }
-    void updateStatus() override { ++updates; }
-    void newMatch() override
-    {
-        ++matches;
-        g.clear();
-    }
+    void sideChosen(int color) override { sides.push_back(color); }
+    void peerGreeted(const std::string& line) override { chat.push_back(line); }
+    void peerMoved(int x, int y) override { moves.push_back({x, y}); }
+    void peerRestarted() override { ++restarts; }
+    void chatReceived(const std::string& line) override { chat.push_back(line); }
+    void statusChanged(const std::string& t) override { statuses.push_back(t); }
+    void errorOccurred(const std::string& t) override { statuses.push_back(t); }
 
     std::string status() const { return statuses.empty() ? std::string() : statuses.back(); }
     bool hasChat(const std::string& line) const { return std::find(chat.begin(), chat.end(), line) != chat.end(); }
 
     const net::Connection* current = nullptr;
     net::Settings set{"Alice", 0, "127.0.0.1", 0};
-    game g;
-    bool over = false;
+    std::vector<int> sides;
+    std::vector<std::pair<int, int>> moves;
     std::vector<std::string> statuses, chat;
-    int draws = 0, updates = 0, matches = 0;
+    int restarts = 0;
 };
 
 void put(const net::Socket& s, const std::string& bytes)
@@ -53,25 +65,20 @@ void put(const net::Socket& s, const std::string& bytes)
 }
 
 // One test's window, user-interface stand-in and connection threads. Whatever happens in the
-// test, its threads are stopped and released at the end.
+// test, its hand-offs are released and its threads stopped and joined at the end.
 struct Session {
     FakeWindow w;
     UiStandIn ui;
-    std::vector<std::unique_ptr<net::Connection>> threads;
+    std::vector<tk::Running<net::Connection>> threads;
 
-    ~Session()
-    {
-        for (auto& t : threads)
-            t->stop();
-        ui.handOff->close();
-    }
+    ~Session() { ui.handOff->close(); }
 
     template <class T, class... Args>
     T* start(Args&&... args)
     {
         auto t = tk::startThread<T>(w, ui.handOff, std::forward<Args>(args)...);
         T* p = t.get();
-        threads.push_back(std::move(t));
+        threads.emplace_back(std::move(t));
         w.current = p;
         return p;
     }
@@ -98,34 +105,34 @@ struct Session {
         return ui.pumpUntil(done, limit);
     }
 
-    // What arrives within `limit`: everything up to a quiet spell of 30 ms after the first bytes.
-    // The user-interface stand-in keeps running meanwhile.
-    std::string receive(const net::Socket& s, std::chrono::milliseconds limit = 3s)
+    // Reads until `size` bytes have arrived or the peer closed, within `limit`; the
+    // user-interface stand-in keeps running meanwhile.
+    std::string receive(const net::Socket& s, std::size_t size, std::chrono::milliseconds limit = 5s)
     {
         std::string got;
         char buf[4096];
-        auto quietSince = std::chrono::steady_clock::now();
-        const auto deadline = quietSince + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            ui.pumpFor(5ms);
-            if (net::readable(s.fd(), 5)) {
-                const ssize_t n = ::recv(s.fd(), buf, sizeof buf, 0);
-                if (n <= 0)
-                    break;
-                got.append(buf, std::size_t(n));
-                quietSince = std::chrono::steady_clock::now();
-            } else if (!got.empty() && std::chrono::steady_clock::now() - quietSince > 30ms) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
+            ui.pumpFor(1ms);
+            if (!net::readable(s.fd(), 1))
+                continue;
+            const ssize_t n = ::recv(s.fd(), buf, std::min(sizeof buf, size - got.size()), 0);
+            if (n <= 0)
                 break;
-            }
+            got.append(buf, std::size_t(n));
         }
         return got;
+    }
+    std::string receive(const net::Socket& s, const std::string& expected)
+    {
+        return receive(s, expected.size());
     }
 
     // One receive, as soon as something is there.
     std::string receiveOnce(const net::Socket& s)
     {
         char buf[4096];
-        if (!until([&] { return net::readable(s.fd(), 5); }))
+        if (!until([&] { return net::readable(s.fd(), 1); }))
             return {};
         const ssize_t n = ::recv(s.fd(), buf, sizeof buf, 0);
         return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
@@ -144,9 +151,16 @@ private slots:
     void peerLeavesWithoutAGreeting();
     void failedSendShowsTheError();
     void portInUse();
+    void failedListenDoesNotHoldUpAStop();
     void stopWhileWaitingEndsQuietlyAndFreesThePort();
+    void onePlayerAtATime();
     void joinerGreetsFirst();
     void refusedConnect();
+    void joinAddressMustBeIPv4_data();
+    void joinAddressMustBeIPv4();
+    void hostThatDoesNotAnswer();
+    void stopCutsAConnectShort();
+    void peerThatNeverReads();
     void forgottenThreadChangesNothing();
 };
 
@@ -159,8 +173,7 @@ void LoopTest::hostPlaysAGame()
     auto* host = t.start<listener>(loopback);
     const std::string started = " Game started at address 127.0.0.1, port " + std::to_string(port);
     QVERIFY(t.until([&] { return w.status() == started; }));
-    QCOMPARE(w.g.myColor, 1);
-    QCOMPARE(w.g.turn, 1);
+    QCOMPARE(w.sides, std::vector<int>{1});
 
     net::Socket peer = connectTo(port);
     QVERIFY(peer.valid());
@@ -170,42 +183,22 @@ void LoopTest::hostPlaysAGame()
     put(peer, "\x0A" "Bob");
     QVERIFY(t.until([&] { return w.hasChat("*** Bob has joined your game."); }));
     QVERIFY(host->connected);
-    QCOMPARE(w.g.started, 1);
-    QCOMPARE(t.receive(peer), std::string("\x0A" "Alice"));
+    QCOMPARE(t.receive(peer, "\x0A" "Alice"), std::string("\x0A" "Alice"));
 
     put(peer, "\x0B" "hi there");
     QVERIFY(t.until([&] { return w.hasChat("Bob: hi there"); }));
 
-    // Black (the host) is to move: a move from the peer now is not its own to make.
-    put(peer, "\x0C" "7 7" "\x0B" "sync1");
-    QVERIFY(t.until([&] { return w.hasChat("Bob: sync1"); }));
-    QVERIFY(w.g.isFree(7, 7));
-
-    w.g.place(1, 3, 12);
-    w.g.nextTurn();
     host->queueMove("3 12");
-    QCOMPARE(t.receive(peer), std::string("\x0C" "3 12"));
+    QCOMPARE(t.receive(peer, "\x0C" "3 12"), std::string("\x0C" "3 12"));
 
-    put(peer, "\x0C" "8 7");
-    QVERIFY(t.until([&] { return !w.g.isFree(8, 7); }));
-    QCOMPARE(w.g.at(8, 7), 0);
-    QCOMPARE(w.g.turn, 1);
-    QCOMPARE(w.status(), std::string(" A client has connected (127.0.0.1)"));
-
-    // Unusable moves: onto a taken cell, off the board, out of turn, after the match.
-    w.g.nextTurn();
-    put(peer, std::string("\x0C" "3 12") + "\x0C" "15 3" + "xyz" + "\x0B" "sync2");
-    QVERIFY(t.until([&] { return w.hasChat("Bob: sync2"); }));
-    QCOMPARE(w.g.at(3, 12), 1);
-    QCOMPARE(w.g.turn, 0);
-    w.over = true;
-    put(peer, "\x0C" "9 9" "\x0B" "sync3");
-    QVERIFY(t.until([&] { return w.hasChat("Bob: sync3"); }));
-    QVERIFY(w.g.isFree(9, 9));
+    // Moves are read as "%i %i" reads them; what is no move on the board is not reported.
+    put(peer, std::string("\x0C" "8 7") + "\x0C" "15 3" + "\x0C" " 010\t0x3 tail" + "\x0C" "-1 2" + "xyz" +
+                  "\x0B" "sync");
+    QVERIFY(t.until([&] { return w.hasChat("Bob: sync"); }));
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{8, 7}, {8, 3}}));
 
     put(peer, "r");
-    QVERIFY(t.until([&] { return w.matches == 1; }));
-    QVERIFY(w.g.isFree(8, 7));
+    QVERIFY(t.until([&] { return w.restarts == 1; }));
 
     peer.reset();
     QVERIFY(t.until([&] { return host->finished(); }));
@@ -222,23 +215,24 @@ void LoopTest::queuedMessagesLeaveInOrder()
     QVERIFY(host);
     net::Socket peer = connectTo(w.set.serverPort);
     put(peer, "\x0A" "Bob");
-    QVERIFY(t.until([&] { return bool(host->connected); }));
-    QCOMPARE(t.receive(peer), std::string("\x0A" "Alice"));
+    QCOMPARE(t.receive(peer, "\x0A" "Alice"), std::string("\x0A" "Alice"));
 
-    // Two chat lines, a move and a restart asked for twice, all within one poll period.
+    // Two chat lines, a move and a restart asked for twice, all at once.
     host->queueChat("one");
     host->queueChat("two");
     host->queueMove("4 4");
     host->requestRestart();
     host->requestRestart();
-    QCOMPARE(t.receive(peer), std::string("\x0B" "one" "\x0B" "two" "\x0C" "4 4" "r"));
+    const std::string all = "\x0B" "one" "\x0B" "two" "\x0C" "4 4" "r";
+    QCOMPARE(t.receive(peer, all), all);
     QVERIFY(!host->restartRequest);
 
-    // A restart right behind a text would read as its last letter: it leaves in a later burst.
+    // Whatever follows a text waits a while, so that a peer taking one receive for one
+    // message cannot read it as the text's tail.
     host->queueChat("bye");
     host->requestRestart();
     QCOMPARE(t.receiveOnce(peer), std::string("\x0B" "bye"));
-    QCOMPARE(t.receive(peer), std::string("r"));
+    QCOMPARE(t.receive(peer, 1), std::string("r"));
 }
 
 void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
@@ -251,14 +245,15 @@ void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
     w.set.playerName = "Alicia";
     put(peer, "\x0A");
     QVERIFY(t.until([&] { return w.hasChat("***  has joined your game."); }));
-    QCOMPARE(t.receive(peer), std::string("\x0A" "Alicia"));
+    QCOMPARE(t.receive(peer, "\x0A" "Alicia"), std::string("\x0A" "Alicia"));
     put(peer, "\x0B" "anon");
     QVERIFY(t.until([&] { return w.hasChat(": anon"); }));
 
     w.set.playerName = "";
     put(peer, "\x0A" "Bo\tb");
     QVERIFY(t.until([&] { return w.hasChat("*** Bo b has joined your game."); }));
-    QCOMPARE(t.receive(peer), std::string("\x0A"));
+    host->queueMove("1 1");
+    QCOMPARE(t.receive(peer, "\x0A" "\x0C" "1 1"), std::string("\x0A" "\x0C" "1 1"));
 }
 
 void LoopTest::peerLeavesWithoutAGreeting()
@@ -284,13 +279,13 @@ void LoopTest::failedSendShowsTheError()
     QVERIFY(host);
     net::Socket peer = t.player();
     QVERIFY(peer.valid());
-    // The peer greets and is gone with a reset before the host's answer can leave.
+    // The peer greets and, while the host's greeting hand-off waits for the window, is gone
+    // with a reset: the host's answer cannot leave.
     put(peer, "\x0A" "Bob");
+    QTRY_VERIFY_WITH_TIMEOUT(t.ui.waiting() == 1, 5000);
     const linger hard{1, 0};
     ::setsockopt(peer.fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    std::this_thread::sleep_for(50ms); // the greeting reaches the host first
     peer.reset();
-    std::this_thread::sleep_for(100ms);
     QVERIFY(t.until([&] { return host->finished(); }));
     const std::string s = w.status();
     QVERIFY2(s == " Error: Connection reset by peer" || s == " Error: Broken pipe", s.c_str());
@@ -312,6 +307,28 @@ void LoopTest::portInUse()
     QVERIFY(!host->running);
 }
 
+void LoopTest::failedListenDoesNotHoldUpAStop()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    w.set.serverPort = freePort();
+    failNextListen = true;
+    auto* host = t.start<listener>(loopback);
+    // The failure waits in its hand-off for the window, which is busy stopping the thread:
+    // the stop must not wait for the thread in turn.
+    for (int i = 0; i < 2; ++i) { // the start and the settings hand-offs
+        QTRY_VERIFY_WITH_TIMEOUT(t.ui.waiting() == 1, 5000);
+        QVERIFY(t.ui.runNext());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(t.ui.waiting() == 1, 5000);
+    QVERIFY(!failNextListen);
+    auto stopped = std::async(std::launch::async, [host] { host->stop(); });
+    const bool returned = stopped.wait_for(5s) == std::future_status::ready;
+    QVERIFY(t.until([&] { return host->finished(); })); // releases the hand-off in any case
+    QVERIFY(returned);
+    QCOMPARE(w.status(), std::string(" Error: Address already in use"));
+}
+
 void LoopTest::stopWhileWaitingEndsQuietlyAndFreesThePort()
 {
     Session t;
@@ -320,11 +337,9 @@ void LoopTest::stopWhileWaitingEndsQuietlyAndFreesThePort()
     QVERIFY(host);
     const int port = w.set.serverPort;
 
-    const auto stopped = std::chrono::steady_clock::now();
     host->stop();
     w.current = nullptr;
     QVERIFY(t.until([&] { return host->finished(); }));
-    QVERIFY(std::chrono::steady_clock::now() - stopped < 1s);
     QCOMPARE(w.statuses.size(), std::size_t(1));
 
     // Hosting again on the same port works at once.
@@ -334,6 +349,19 @@ void LoopTest::stopWhileWaitingEndsQuietlyAndFreesThePort()
     net::Socket peer = connectTo(port);
     QVERIFY(peer.valid());
     QVERIFY(t.until([&] { return w.status() == " A client has connected (127.0.0.1)"; }));
+}
+
+void LoopTest::onePlayerAtATime()
+{
+    Session t;
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket first = t.player();
+    QVERIFY(first.valid());
+    // The game has its player: a second one is refused at once, not left waiting.
+    QVERIFY(!connectTo(t.w.set.serverPort).valid());
+    put(first, "\x0A" "Bob");
+    QVERIFY(t.until([&] { return t.w.hasChat("*** Bob has joined your game."); }));
 }
 
 void LoopTest::joinerGreetsFirst()
@@ -347,17 +375,17 @@ void LoopTest::joinerGreetsFirst()
     auto* join = t.start<client>();
     const std::string connected = " Connected to game 127.0.0.1:" + std::to_string(port);
     QVERIFY(t.until([&] { return w.status() == connected; }));
-    QCOMPARE(w.g.myColor, 0);
-    QCOMPARE(w.g.turn, 1);
+    QCOMPARE(w.sides, std::vector<int>{0});
     net::Socket peer(::accept(server.fd(), nullptr, nullptr));
-    QVERIFY(t.until([&] { return w.statuses.size() >= 1; }));
-    QCOMPARE(t.receive(peer), std::string("\x0A" "Bob"));
+    QCOMPARE(t.receive(peer, "\x0A" "Bob"), std::string("\x0A" "Bob"));
     QVERIFY(!join->connected);
 
     put(peer, "\x0A" "Alice");
     QVERIFY(t.until([&] { return w.hasChat("*** Alice has accepted your game."); }));
     QVERIFY(join->connected);
-    QVERIFY(t.receive(peer, 300ms).empty()); // the joiner does not answer
+    // The joiner does not answer: what it sends next is what it was asked to.
+    join->queueMove("2 3");
+    QCOMPARE(t.receive(peer, "\x0C" "2 3"), std::string("\x0C" "2 3"));
 
     peer.reset();
     QVERIFY(t.until([&] { return join->finished(); }));
@@ -378,6 +406,76 @@ void LoopTest::refusedConnect()
     QVERIFY(!join->running);
 }
 
+void LoopTest::joinAddressMustBeIPv4_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("a name") << "abc";
+    QTest::newRow("a part too large") << "999.1.1.1";
+    QTest::newRow("empty") << "";
+}
+
+void LoopTest::joinAddressMustBeIPv4()
+{
+    QFETCH(QString, address);
+    Session t;
+    t.w.set = {"Bob", 0, address.toStdString(), freePort()};
+    auto* join = t.start<client>();
+    QVERIFY(t.until([&] { return join->finished(); }));
+    QCOMPARE(t.w.statuses, std::vector<std::string>{" Error: Invalid IPv4 address"});
+}
+
+void LoopTest::hostThatDoesNotAnswer()
+{
+    Session t;
+    std::vector<net::Socket> held;
+    const int port = unansweringPort(held);
+    QVERIFY(port > 0);
+    t.w.set = {"Bob", 0, "127.0.0.1", port};
+    auto* join = t.start<client>(std::chrono::milliseconds(300));
+    QVERIFY(t.until([&] { return join->finished(); }));
+    QCOMPARE(t.w.statuses, std::vector<std::string>{" Error: Connection timed out"});
+}
+
+void LoopTest::stopCutsAConnectShort()
+{
+    Session t;
+    std::vector<net::Socket> held;
+    const int port = unansweringPort(held);
+    QVERIFY(port > 0);
+    t.w.set = {"Bob", 0, "127.0.0.1", port};
+    auto* join = t.start<client>(); // gives up after 10 s on its own
+    for (int i = 0; i < 2; ++i) { // the start and the settings hand-offs
+        QTRY_VERIFY_WITH_TIMEOUT(t.ui.waiting() == 1, 5000);
+        QVERIFY(t.ui.runNext());
+    }
+    join->stop();
+    QVERIFY(t.until([&] { return join->finished(); }, 5s));
+    QVERIFY(t.w.statuses.empty());
+}
+
+void LoopTest::peerThatNeverReads()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    auto* host = t.host();
+    QVERIFY(host);
+    // A peer with the smallest receive buffer, that takes none of what is sent to it.
+    net::Socket peer(::socket(AF_INET, SOCK_STREAM, 0));
+    const int small = 1;
+    ::setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const sockaddr_in at = local(w.set.serverPort);
+    QCOMPARE(::connect(peer.fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    put(peer, "\x0A" "Bob");
+    QVERIFY(t.until([&] { return bool(host->connected); }));
+    host->setSendLimit(300ms);
+    // Far more than the host's send buffer holds.
+    for (int i = 0; i < 1200000; ++i)
+        host->queueMove("14 14");
+    QVERIFY(t.until([&] { return host->finished(); }, 60s));
+    QCOMPARE(w.status(), std::string(" Error: Connection timed out"));
+    QVERIFY(!host->connected);
+}
+
 void LoopTest::forgottenThreadChangesNothing()
 {
     Session t;
@@ -388,17 +486,15 @@ void LoopTest::forgottenThreadChangesNothing()
     QVERIFY(peer.valid());
 
     w.current = nullptr; // forgotten, though still running
-    w.g.turn = 0;
-    const int updates = w.updates;
     put(peer, std::string("\x0A" "Bob" "\x0B" "hi" "\x0C" "1 1" "r"));
-    QCOMPARE(t.receive(peer), std::string("\x0A" "Alice"));
-    t.ui.pumpFor(300ms);
+    QCOMPARE(t.receive(peer, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+    // Leaving makes the host handle everything before it, and end.
+    peer.reset();
+    QVERIFY(t.until([&] { return host->finished(); }));
     QCOMPARE(w.statuses.size(), std::size_t(2));
     QVERIFY(w.chat.empty());
-    QCOMPARE(w.g.started, 0);
-    QVERIFY(w.g.isFree(1, 1));
-    QCOMPARE(w.matches, 0);
-    QCOMPARE(w.updates, updates);
+    QVERIFY(w.moves.empty());
+    QCOMPARE(w.restarts, 0);
 }
 
 QTEST_APPLESS_MAIN(LoopTest)

@@ -7,6 +7,7 @@ using net::Kind;
 using net::Message;
 using Messages = std::vector<Message>;
 Q_DECLARE_METATYPE(Messages)
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
 
@@ -42,8 +43,9 @@ private slots:
     void controlCharactersBecomeBlanks();
     void cutting_data();
     void cutting();
-    void continuationOfAFullBlock();
-    void moveCutAtTheEndOfAFullBlock();
+    void piecesComeOutWhole_data();
+    void piecesComeOutWhole();
+    void quietLineEndsWhatIsHeld();
     void readingMoves_data();
     void readingMoves();
 };
@@ -119,52 +121,82 @@ void ProtocolTest::cutting()
     QFETCH(std::string, block);
     QFETCH(Messages, messages);
     net::Cutter c;
-    const Messages got = feed(c, block);
+    Messages got = feed(c, block);
+    if (auto last = c.flush())
+        got.push_back(*last);
     QCOMPARE(show(got), show(messages));
-    QVERIFY(!c.flush());
+    QVERIFY(!c.holding());
 }
 
-void ProtocolTest::continuationOfAFullBlock()
+using Pieces = std::vector<std::string>;
+
+// What arrives in several receives, each soon after the one before.
+void ProtocolTest::piecesComeOutWhole_data()
 {
-    // A peer that sends a long chat line in one piece: the first receive is full.
-    std::string sent = bytes({0x0B}) + std::string(1200, 'a');
-    sent[1000] = 'r';
-    sent += bytes({0x0C, '4', ' ', '5'});
-    net::Cutter c;
-    const Messages first = c.feed(sent.data(), 999);
-    QCOMPARE(show(first), show(Messages{{Kind::Chat, std::string(998, 'a')}}));
-    const Messages rest = c.feed(sent.data() + 999, sent.size() - 999);
-    std::string tail(202, 'a');
-    tail[1] = 'r';
-    QCOMPARE(show(rest), show(Messages{{Kind::Chat, tail}, {Kind::Move, "4 5"}}));
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<Messages>("messages");
 
-    // A block that is not full ends its text: what follows is judged on its own.
-    net::Cutter d;
-    d.feed(sent.data(), 500);
-    QCOMPARE(show(d.feed("rest", 4)), show(Messages{{Kind::Restart, ""}}));
+    const std::string longLine(1200, 'a');
+    Pieces longPieces;
+    const std::string longChat = bytes({0x0B}) + longLine;
+    for (std::size_t at = 0; at < longChat.size(); at += net::receiveSize)
+        longPieces.push_back(longChat.substr(at, net::receiveSize));
 
-    // The rest of a long nickname is dropped, not taken for a second greeting or a chat.
-    std::string name = bytes({0x0A}) + std::string(1100, 'n');
-    net::Cutter e;
-    QCOMPARE(e.feed(name.data(), 999).size(), std::size_t(1));
-    QVERIFY(e.feed(name.data() + 999, name.size() - 999).empty());
+    QTest::newRow("chat split, the tail begins with r")
+        << Pieces{bytes({0x0B}) + "hello wo", "rld"} << Messages{{Kind::Chat, "hello world"}};
+    QTest::newRow("move split between digits") << Pieces{bytes({0x0C, '1', ' ', '1'}), "4"}
+                                               << Messages{{Kind::Move, "1 14"}};
+    QTest::newRow("move split, then a restart") << Pieces{bytes({0x0C, '1', ' ', '1'}), "4r"}
+                                                << Messages{{Kind::Move, "1 14"}, {Kind::Restart, ""}};
+    QTest::newRow("kind byte alone") << Pieces{bytes({0x0C}), "3 4"} << Messages{{Kind::Move, "3 4"}};
+    QTest::newRow("greeting split, then a chat") << Pieces{bytes({0x0A}) + "Al", "ice" + bytes({0x0B}) + "hi"}
+                                                 << Messages{{Kind::Greeting, "Alice"}, {Kind::Chat, "hi"}};
+    QTest::newRow("a piece that starts a message ends the last")
+        << Pieces{bytes({0x0B}) + "hi", bytes({0x0C}) + "1 2"} << Messages{{Kind::Chat, "hi"}, {Kind::Move, "1 2"}};
+    QTest::newRow("long line over full receives") << longPieces << Messages{{Kind::Chat, longLine}};
+    QTest::newRow("zero byte ends a text across pieces")
+        << Pieces{bytes({0x0B}) + "ab", std::string("c\0def", 5), "gh" + bytes({0x0B}) + "z"}
+        << Messages{{Kind::Chat, "abc"}, {Kind::Chat, "z"}};
 }
 
-void ProtocolTest::moveCutAtTheEndOfAFullBlock()
+void ProtocolTest::piecesComeOutWhole()
 {
-    std::string sent = bytes({0x0B}) + std::string(994, 'a') + bytes({0x0C, '1', ' ', '1', '4', 'r'});
+    QFETCH(Pieces, pieces);
+    QFETCH(Messages, messages);
     net::Cutter c;
-    QCOMPARE(show(c.feed(sent.data(), 999)), show(Messages{{Kind::Chat, std::string(994, 'a')}}));
-    QCOMPARE(show(c.feed(sent.data() + 999, sent.size() - 999)),
-             show(Messages{{Kind::Move, "1 14"}, {Kind::Restart, ""}}));
+    Messages got;
+    for (const std::string& p : pieces)
+        for (Message& m : feed(c, p))
+            got.push_back(std::move(m));
+    if (auto last = c.flush())
+        got.push_back(*last);
+    QCOMPARE(show(got), show(messages));
+}
 
-    // When nothing follows, the held move goes out once the line is quiet.
-    net::Cutter d;
-    d.feed(sent.data(), 999);
-    const auto held = d.flush();
+void ProtocolTest::quietLineEndsWhatIsHeld()
+{
+    net::Cutter c;
+    QVERIFY(feed(c, bytes({0x0B}) + "hi").empty());
+    QVERIFY(c.holding());
+    const auto held = c.flush();
     QVERIFY(held);
-    QCOMPARE(held->payload, std::string("1 1"));
-    QVERIFY(!d.flush());
+    QCOMPARE(show({*held}), show({{Kind::Chat, "hi"}}));
+    // What comes after the quiet spell is judged on its own.
+    QCOMPARE(show(feed(c, "r")), show(Messages{{Kind::Restart, ""}}));
+
+    // A text longer than a receiver keeps comes out at its limit; the rest of it goes.
+    const std::string flood = bytes({0x0B}) + std::string(net::maxMessage + 5000, 'f');
+    Messages got;
+    for (std::size_t at = 0; at < flood.size(); at += net::receiveSize)
+        for (Message& m : c.feed(flood.data() + at, std::min(net::receiveSize, flood.size() - at)))
+            got.push_back(std::move(m));
+    for (Message& m : feed(c, "fff" + bytes({0x0B}) + "next"))
+        got.push_back(std::move(m));
+    if (auto last = c.flush())
+        got.push_back(*last);
+    QCOMPARE(got.size(), std::size_t(2));
+    QCOMPARE(got[0].payload.size(), net::maxMessage);
+    QCOMPARE(got[1].payload, std::string("next"));
 }
 
 void ProtocolTest::readingMoves_data()

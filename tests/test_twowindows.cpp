@@ -1,6 +1,6 @@
 // Two main windows in one process play each other over 127.0.0.1: one hosts, one joins.
 #include "Loopback.h"
-#include "app/Main.h"
+#include "MainWindowProbe.h"
 #include "ui_Main.h"
 
 #include <QTest>
@@ -9,26 +9,68 @@ namespace {
 
 void click(TForm1& w, int column, int row)
 {
-    QTest::mouseClick(w.ui->im, Qt::LeftButton, Qt::NoModifier, QPoint(30 * column + 17, 30 * row + 17));
+    QTest::mouseClick(in(w).ui.im, Qt::LeftButton, Qt::NoModifier, QPoint(30 * column + 17, 30 * row + 17));
 }
 
-QString status(const TForm1& w)
+QString status(TForm1& w)
 {
-    return w.ui->status->text();
+    return in(w).ui.status->text();
 }
 
-QStringList log(const TForm1& w)
+QStringList log(TForm1& w)
 {
-    return w.ui->chat->toPlainText().split('\n', Qt::SkipEmptyParts);
+    return in(w).ui.chat->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
+
+bool sameBoards(TForm1& a, TForm1& b)
+{
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            if (in(a).theGame.at(x, y) != in(b).theGame.at(x, y))
+                return false;
+    return in(a).theGame.turn == in(b).theGame.turn;
+}
+
+// Alice hosts on a free loopback port and Bob joins her; true once both are greeted.
+bool meet(TForm1& host, TForm1& joiner)
+{
+    host.show();
+    joiner.show();
+    host.setPlayerName("Alice");
+    joiner.setPlayerName("Bob");
+    host.setServerPort(freePort());
+    host.Hostgame1Click();
+    const QString started = QString(" Game started at address 127.0.0.1, port %1").arg(host.serverPort());
+    if (!QTest::qWaitFor([&] { return status(host) == started; }, 5000))
+        return false;
+    joiner.joinGame("127.0.0.1", host.serverPort());
+    return QTest::qWaitFor([&] { return host.isConnected() && joiner.isConnected(); }, 5000) &&
+           QTest::qWaitFor([&] { return status(joiner) == "Oponents turn..."; }, 5000);
+}
+
+// Black (the host) gets five down column 0 while white answers down column 5.
+bool hostWins(TForm1& host, TForm1& joiner)
+{
+    for (int i = 0; i < 5; ++i) {
+        click(host, 0, i);
+        if (!QTest::qWaitFor([&] { return in(joiner).theGame.at(0, i) == 1; }, 5000))
+            return false;
+        if (i == 4)
+            break;
+        click(joiner, 5, i);
+        if (!QTest::qWaitFor([&] { return in(host).theGame.at(5, i) == 0; }, 5000))
+            return false;
+    }
+    return QTest::qWaitFor([&] { return in(joiner).gameOver() && in(host).gameOver(); }, 5000);
 }
 
 QImage withBanner(const game& model, const std::string& text)
 {
     TForm1 ref;
-    ref.theGame = model;
-    ref.drawStones();
-    ref.showBanner(text);
-    return ref.boardPicture->image();
+    in(ref).theGame = model;
+    in(ref).drawStones();
+    in(ref).showBanner(text);
+    return in(ref).boardPicture->image();
 }
 
 } // namespace
@@ -38,26 +80,14 @@ class TwoWindowsTest : public QObject {
 
 private slots:
     void hostAndJoinerPlayAMatchChatAndQuit();
+    void crossingRestartsAreOneRequest();
+    void hostingAgainEndsTheConnectedGame();
 };
 
 void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
 {
-    TForm1 host, joiner;
-    host.show();
-    joiner.show();
-    host.playerName = "Alice";
-    joiner.playerName = "Bob";
-    host.hostLookup = loopback;
-    host.serverPort = freePort();
-
-    host.Hostgame1Click();
-    const QString started = QString(" Game started at address 127.0.0.1, port %1").arg(host.serverPort);
-    QTRY_COMPARE_WITH_TIMEOUT(status(host), started, 5000);
-
-    joiner.joinAddress = "127.0.0.1";
-    joiner.joinPort = host.serverPort;
-    joiner.joinGame();
-    QTRY_VERIFY_WITH_TIMEOUT(host.isConnected() && joiner.isConnected(), 5000);
+    TForm1 host(loopback), joiner;
+    QVERIFY(meet(host, joiner));
     QTRY_COMPARE_WITH_TIMEOUT(status(joiner), QString("Oponents turn..."), 5000);
     QCOMPARE(log(host), QStringList{"*** Bob has joined your game."});
     QCOMPARE(log(joiner), QStringList{"*** Alice has accepted your game."});
@@ -66,42 +96,42 @@ void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
     // Black (the host) gets five across the top row; white answers on row 5.
     for (int i = 0; i < 5; ++i) {
         click(host, i, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(joiner.theGame.at(i, 0), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(in(joiner).theGame.at(i, 0), 1, 5000);
         if (i == 4)
             break;
         QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
         click(joiner, i, 5);
-        QTRY_COMPARE_WITH_TIMEOUT(host.theGame.at(i, 5), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(in(host).theGame.at(i, 5), 0, 5000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(joiner.gameOver, 5000);
-    QVERIFY(host.gameOver);
-    QVERIFY(std::equal(std::begin(host.theGame.board), std::end(host.theGame.board), std::begin(joiner.theGame.board)));
+    QTRY_VERIFY_WITH_TIMEOUT(in(joiner).gameOver(), 5000);
+    QVERIFY(in(host).gameOver());
+    QVERIFY(sameBoards(host, joiner));
     QCOMPARE(status(host), QString("Click on the board to play again."));
     QCOMPARE(status(joiner), QString("Click on the board to play again."));
-    QCOMPARE(host.boardPicture->image(), withBanner(host.theGame, "Congratulations! You have won."));
-    QCOMPARE(joiner.boardPicture->image(), withBanner(joiner.theGame, "You have lost the match!"));
+    QCOMPARE(in(host).boardPicture->image(), withBanner(in(host).theGame, "Congratulations! You have won."));
+    QCOMPARE(in(joiner).boardPicture->image(), withBanner(in(joiner).theGame, "You have lost the match!"));
 
     // A click by the loser starts the next match on both boards, and the loser moves first.
     click(joiner, 7, 7);
-    QVERIFY(!joiner.gameOver);
-    QTRY_VERIFY_WITH_TIMEOUT(!host.gameOver, 5000);
-    QVERIFY(joiner.theGame.isFree(7, 7));
-    QCOMPARE(host.theGame.turn, 0);
-    QCOMPARE(joiner.theGame.turn, 0);
+    QVERIFY(!in(joiner).gameOver());
+    QTRY_VERIFY_WITH_TIMEOUT(!in(host).gameOver(), 5000);
+    QVERIFY(in(joiner).theGame.isFree(7, 7));
+    QCOMPARE(in(host).theGame.turn, 0);
+    QCOMPARE(in(joiner).theGame.turn, 0);
     QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
     QCOMPARE(status(host), QString("Oponents turn..."));
     TForm1 clean;
-    QCOMPARE(host.boardPicture->image(), clean.boardPicture->image());
-    QCOMPARE(joiner.boardPicture->image(), clean.boardPicture->image());
+    QCOMPARE(in(host).boardPicture->image(), in(clean).boardPicture->image());
+    QCOMPARE(in(joiner).boardPicture->image(), in(clean).boardPicture->image());
 
     click(joiner, 7, 7);
-    QTRY_COMPARE_WITH_TIMEOUT(host.theGame.at(7, 7), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(in(host).theGame.at(7, 7), 0, 5000);
 
     // Chat both ways.
-    QTest::keyClicks(host.ui->message, "good game");
-    QTest::keyClick(host.ui->message, Qt::Key_Return);
-    QTest::keyClicks(joiner.ui->message, "again?");
-    QTest::mouseClick(joiner.ui->SpeedButton1, Qt::LeftButton);
+    QTest::keyClicks(in(host).ui.message, "good game");
+    QTest::keyClick(in(host).ui.message, Qt::Key_Return);
+    QTest::keyClicks(in(joiner).ui.message, "again?");
+    QTest::mouseClick(in(joiner).ui.SpeedButton1, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(log(joiner).contains("Alice: good game"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(log(host).contains("Bob: again?"), 5000);
     QCOMPARE(log(host).mid(1), (QStringList{"Alice: good game", "Bob: again?"}));
@@ -111,8 +141,47 @@ void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
     QTRY_COMPARE_WITH_TIMEOUT(status(host), QString(" 127.0.0.1 has quit the game."), 5000);
     QVERIFY(!host.isConnected());
     click(host, 1, 1);
-    QVERIFY(host.theGame.isFree(1, 1));
+    QVERIFY(in(host).theGame.isFree(1, 1));
     host.stopGame();
+}
+
+void TwoWindowsTest::crossingRestartsAreOneRequest()
+{
+    TForm1 host(loopback), joiner;
+    QVERIFY(meet(host, joiner));
+    QVERIFY(hostWins(host, joiner));
+
+    // Both ask for the next match before either has heard the other, and the loser moves at
+    // once: the other's request arrives after that move and starts no further match.
+    click(host, 9, 9);
+    click(joiner, 9, 9);
+    click(joiner, 3, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(in(host).theGame.at(3, 3), 0, 5000);
+    // The host's answer leaves after its request, so once it has arrived so has the request.
+    click(host, 4, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(in(joiner).theGame.at(4, 4), 1, 5000);
+    QCOMPARE(in(joiner).theGame.at(3, 3), 0);
+    QVERIFY(sameBoards(host, joiner));
+    QCOMPARE(status(host), QString("Oponents turn..."));
+    QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
+}
+
+void TwoWindowsTest::hostingAgainEndsTheConnectedGame()
+{
+    TForm1 host(loopback), joiner;
+    QVERIFY(meet(host, joiner));
+    const int port = host.serverPort();
+
+    host.Hostgame1Click();
+    QTRY_COMPARE_WITH_TIMEOUT(status(joiner), QString(" 127.0.0.1 has quit the game."), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(host), QString(" Game started at address 127.0.0.1, port %1").arg(port), 5000);
+    QVERIFY(!host.isConnected());
+
+    // The player may join the new game at once.
+    joiner.joinGame("127.0.0.1", port);
+    QTRY_VERIFY_WITH_TIMEOUT(host.isConnected() && joiner.isConnected(), 5000);
+    click(host, 2, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(in(joiner).theGame.at(2, 2), 1, 5000);
 }
 
 QTEST_MAIN(TwoWindowsTest)

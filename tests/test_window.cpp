@@ -1,5 +1,5 @@
 // The main window as the player first sees it, and the error box for a failing handler.
-#include "app/Main.h"
+#include "MainWindowProbe.h"
 #include "toolkit/Application.h"
 #include "ui_Main.h"
 
@@ -73,24 +73,24 @@ void WindowTest::controls()
 void WindowTest::texts()
 {
     TForm1 w;
-    QCOMPARE(w.ui->Panel3->text(), QString(" Chat:"));
-    QCOMPARE(w.ui->panel4->text(), QString(" Status:"));
-    QCOMPARE(w.ui->status->text(), QString(" Welcome to Pentalink. Use the game menu to start playing..."));
-    QCOMPARE(w.ui->SpeedButton1->text(), QString("Send"));
-    QVERIFY(w.ui->chat->isReadOnly());
-    QVERIFY(w.ui->chat->toPlainText().isEmpty());
-    QVERIFY(w.ui->message->text().isEmpty());
-    QVERIFY(w.ui->Panel3->font().bold());
-    QCOMPARE(w.ui->Panel3->font().pixelSize(), 11);
-    QCOMPARE(w.ui->status->font().pixelSize(), 13);
-    QCOMPARE(w.ui->Panel3->palette().color(QPalette::Window), QColor(192, 192, 192));
-    QCOMPARE(w.ui->Panel3->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(w.playerName, std::string("Unnamed"));
-    QCOMPARE(w.serverPort, 2002);
-    QCOMPARE(w.joinPort, 0);
-    QVERIFY(w.joinAddress.empty());
-    QVERIFY(!w.gameOver);
-    QVERIFY(!w.current());
+    QCOMPARE(in(w).ui.Panel3->text(), QString(" Chat:"));
+    QCOMPARE(in(w).ui.panel4->text(), QString(" Status:"));
+    QCOMPARE(in(w).ui.status->text(), QString(" Welcome to Pentalink. Use the game menu to start playing..."));
+    QCOMPARE(in(w).ui.SpeedButton1->text(), QString("Send"));
+    QVERIFY(in(w).ui.chat->isReadOnly());
+    QVERIFY(in(w).ui.chat->toPlainText().isEmpty());
+    QVERIFY(in(w).ui.message->text().isEmpty());
+    QVERIFY(in(w).ui.Panel3->font().bold());
+    QCOMPARE(in(w).ui.Panel3->font().pixelSize(), 11);
+    QCOMPARE(in(w).ui.status->font().pixelSize(), 13);
+    QCOMPARE(in(w).ui.Panel3->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(in(w).ui.Panel3->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(w.playerName(), std::string("Unnamed"));
+    QCOMPARE(w.serverPort(), 2002);
+    QCOMPARE(in(w).joinPort(), 0);
+    QVERIFY(in(w).joinAddress().empty());
+    QVERIFY(!in(w).gameOver());
+    QVERIFY(!in(w).current());
 }
 
 void WindowTest::onlyTheEntryLineTakesTab()
@@ -102,10 +102,10 @@ void WindowTest::onlyTheEntryLineTakesTab()
     for (QWidget* c : w.findChildren<QWidget*>())
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(&w) && c->isEnabled())
             tabStops << c;
-    QCOMPARE(tabStops, QList<QWidget*>{w.ui->message});
-    w.ui->message->setFocus();
+    QCOMPARE(tabStops, QList<QWidget*>{in(w).ui.message});
+    in(w).ui.message->setFocus();
     QTest::keyClick(&w, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.ui->message);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.message);
 }
 
 void WindowTest::menu()

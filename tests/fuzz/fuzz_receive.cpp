@@ -1,9 +1,11 @@
 // Fuzzes what a peer may send: cutting received blocks into messages, and the connection loop
-// dispatching them to a window.
+// dispatching them to a window that keeps the rules of play. Also a differential check: the
+// messages our own sender builds, received in pieces cut anywhere, come out as they were sent.
 //
-// Input: two bytes that choose the size of every receive (1 to 999), then the bytes the peer sends.
+// Input: two bytes that choose the size of every receive (1 to 999), then the bytes the peer
+// sends; the same bytes also describe the messages and cuts of the differential check.
 #include "UiStandIn.h"
-#include "game/Game.h"
+#include "game/Match.h"
 #include "net/Connection.h"
 #include "net/Socket.h"
 
@@ -56,22 +58,98 @@ class Window : public net::Window {
 public:
     bool isCurrent(const net::Connection&) const override { return true; }
     net::Settings settings() const override { return {"Host", 0, {}, 0}; }
-    game& board() override { return g; }
-    bool matchOver() const override { return false; }
-    void setStatus(const std::string& t) override { check(oneLine(t)); }
-    void appendChat(const std::string& line) override { check(oneLine(line)); }
-    void drawStones() override {}
-    void updateStatus() override {}
-    void newMatch() override { g.clear(); }
+    void sideChosen(int color) override { match.chooseSide(color); }
+    void peerGreeted(const std::string& line) override
+    {
+        check(oneLine(line));
+        match.greet();
+    }
+    void peerMoved(int x, int y) override
+    {
+        check(game::onBoard(x, y));
+        if (match.playPeer(x, y))
+            match.settle();
+    }
+    void peerRestarted() override { match.peerAsksNext(); }
+    void chatReceived(const std::string& line) override { check(oneLine(line)); }
+    void statusChanged(const std::string& t) override { check(oneLine(t)); }
+    void errorOccurred(const std::string& t) override { check(oneLine(t)); }
 
     game g;
+    Match match{g};
 };
+
+bool isText(const net::Message& m)
+{
+    return m.kind == net::Kind::Greeting || m.kind == net::Kind::Chat;
+}
+
+// Reads the input as messages our sender builds and cuts their bytes into receives: a cut may
+// fall anywhere, and the line may go quiet between any two messages. Between a text and what
+// follows it the sender always leaves a quiet spell, and the receiver sees it.
+void differential(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<net::Message> sent;
+    std::size_t i = 0;
+    const auto next = [&] { return i < size ? data[i++] : std::uint8_t(0); };
+    while (i < size) {
+        const std::uint8_t op = next();
+        switch (op % 4) {
+        case 0:
+        case 1: {
+            const std::size_t n = std::min<std::size_t>(next() * 9u, size - i);
+            const std::string text(reinterpret_cast<const char*>(data + i), n);
+            i += n;
+            if (op % 4 == 0)
+                sent.push_back(net::greeting(text));
+            else
+                for (net::Message& m : net::chat(text))
+                    sent.push_back(std::move(m));
+            break;
+        }
+        case 2:
+            sent.push_back(net::move(next() % 15, next() % 15));
+            break;
+        default:
+            sent.push_back({net::Kind::Restart, {}});
+        }
+    }
+
+    // The bytes on the line, and where each message ends: after a text the line goes quiet.
+    std::string line;
+    std::vector<std::pair<std::size_t, bool>> ends;
+    for (const net::Message& m : sent) {
+        line += net::encode(m);
+        ends.push_back({line.size(), isText(m)});
+    }
+
+    std::vector<net::Message> got;
+    net::Cutter cutter;
+    std::size_t at = 0, cut = 0, end = 0;
+    while (at < line.size()) {
+        while (ends[end].first <= at)
+            ++end;
+        std::size_t len = 1 + data[cut++ % size] % 64;
+        if (ends[end].second)
+            len = std::min(len, ends[end].first - at);
+        len = std::min(len, line.size() - at);
+        for (net::Message& m : cutter.feed(line.data() + at, len))
+            got.push_back(std::move(m));
+        at += len;
+        const bool boundary = at == ends[end].first;
+        if (boundary && (ends[end].second || data[cut++ % size] & 1))
+            if (auto m = cutter.flush())
+                got.push_back(*m);
+    }
+    if (auto m = cutter.flush())
+        got.push_back(*m);
+    check(got == sent);
+}
 
 // The hosting side's loop on one end of a socket pair.
 class Host : public net::Connection {
 public:
     Host(net::Window& w, std::shared_ptr<tk::HandOff> ui, int fd) : Connection(w, std::move(ui)), fd_(fd) {}
-    ~Host() override { join(); }
 
 protected:
     void Execute() override { serve(fd_, "peer", {" has joined your game.", true}); }
@@ -100,8 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
         return 0;
+    differential(data, size);
+
     Window window;
-    window.g.myColor = 1;
+    window.match.chooseSide(1);
     window.g.turn = 0; // the peer's turn, so its first move counts
     UiStandIn ui;
     auto host = tk::startThread<Host>(window, ui.handOff, pair[0]);
@@ -118,8 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     check(ui.pumpUntil(drained, std::chrono::seconds(10)));
     host.reset();
-    for (int cell : window.g.board)
-        check(cell >= -1 && cell <= 1);
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            check(window.g.at(x, y) >= -1 && window.g.at(x, y) <= 1);
     ::close(pair[0]);
     ::close(pair[1]);
     return 0;

@@ -1,0 +1,43 @@
+#pragma once
+
+// The tests' view of the main window's insides.
+
+#include "app/Main.h"
+#include "ui_Main.h"
+
+struct MainWindowProbe {
+    explicit MainWindowProbe(TForm1& form)
+        : w(form), ui(*form.ui), theGame(form.theGame), match(form.match_), boardPicture(form.boardPicture)
+    {
+    }
+
+    bool gameOver() const { return match.over(); }
+    void drawStones() { w.drawStones(); }
+    void showBanner(const std::string& text) { w.showBanner(text); }
+    void restoreCleanBoard() { w.restoreCleanBoard(); }
+    void updateStatus() { w.updateStatus(); }
+    void appendChat(const std::string& line) { w.appendChat(line); }
+    net::Connection* current() { return w.current(); }
+    // Puts a connection thread in place of the current one.
+    template <class T>
+    void setCurrent(tk::Running<T> t)
+    {
+        w.hostThread = std::move(t);
+    }
+    bool hosting() const { return bool(w.hostThread); }
+    net::Connection* hostThread() const { return w.hostThread.get(); }
+    net::Connection* joinThread() const { return w.joinThread.get(); }
+    const std::string& joinAddress() const { return w.joinAddress; }
+    std::int32_t joinPort() const { return w.joinPort; }
+
+    TForm1& w;
+    Ui::TForm1& ui;
+    game& theGame;
+    Match& match;
+    tk::Picture*& boardPicture;
+};
+
+inline MainWindowProbe in(TForm1& w)
+{
+    return MainWindowProbe(w);
+}

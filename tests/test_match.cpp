@@ -1,0 +1,141 @@
+// The rules of play: whose turn, free cells, the end of a match and the requests for the next.
+#include "game/Match.h"
+
+#include <QTest>
+
+class MatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void movesOnlyInTurnOnFreeCellsDuringAMatch_data();
+    void movesOnlyInTurnOnFreeCellsDuringAMatch();
+    void fiveEndsTheMatch();
+    void requestsForTheNextMatch_data();
+    void requestsForTheNextMatch();
+};
+
+namespace {
+
+// A match as the host sees it: black, to move.
+struct Fixture {
+    game g;
+    Match m{g};
+    Fixture()
+    {
+        m.chooseSide(1);
+        m.greet();
+    }
+    void fiveForBlack()
+    {
+        for (int y = 0; y < 5; ++y)
+            g.place(1, 2, y);
+        m.settle();
+    }
+};
+
+} // namespace
+
+void MatchTest::movesOnlyInTurnOnFreeCellsDuringAMatch_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<bool>("placed");
+
+    QTest::newRow("own, in turn") << true << 1 << 4 << 9 << false << true;
+    QTest::newRow("own, out of turn") << true << 0 << 4 << 9 << false << false;
+    QTest::newRow("own, taken cell") << true << 1 << 7 << 7 << false << false;
+    QTest::newRow("own, off the board") << true << 1 << 15 << 0 << false << false;
+    QTest::newRow("own, match over") << true << 1 << 4 << 9 << true << false;
+    QTest::newRow("peer, in turn") << false << 0 << 14 << 14 << false << true;
+    QTest::newRow("peer, out of turn") << false << 1 << 4 << 9 << false << false;
+    QTest::newRow("peer, taken cell") << false << 0 << 7 << 7 << false << false;
+    QTest::newRow("peer, below the board") << false << 0 << 0 << -1 << false << false;
+    QTest::newRow("peer, match over") << false << 0 << 4 << 9 << true << false;
+}
+
+void MatchTest::movesOnlyInTurnOnFreeCellsDuringAMatch()
+{
+    QFETCH(bool, own);
+    QFETCH(int, turn);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, over);
+    QFETCH(bool, placed);
+    Fixture f;
+    f.g.place(0, 7, 7);
+    if (over) {
+        f.fiveForBlack();
+        QVERIFY(f.m.over());
+    }
+    f.g.turn = turn;
+    const int mover = own ? 1 : 0;
+    QCOMPARE(own ? f.m.playOwn(x, y) : f.m.playPeer(x, y), placed);
+    QCOMPARE(f.g.turn, placed ? 1 - turn : turn);
+    if (placed)
+        QCOMPARE(f.g.at(x, y), mover);
+    QCOMPARE(f.g.at(7, 7), 0);
+}
+
+void MatchTest::fiveEndsTheMatch()
+{
+    Fixture f;
+    for (int x = 0; x < 4; ++x)
+        f.g.place(0, x, 0);
+    QCOMPARE(f.m.settle(), -1);
+    QVERIFY(!f.m.over());
+    f.g.turn = 0;
+    QVERIFY(f.m.playPeer(4, 0));
+    QCOMPARE(f.m.settle(), 0);
+    QVERIFY(f.m.over());
+    // The loser is to move when the next match starts, on an empty board.
+    f.m.newMatch();
+    QVERIFY(!f.m.over());
+    QVERIFY(f.g.isFree(0, 0));
+    QCOMPARE(f.g.turn, 1);
+}
+
+// Steps: "win" ends a match, "ask" is this side's request, "peer" the peer's (its result in
+// the column "acted": '1' cleared the board, '0' did nothing).
+void MatchTest::requestsForTheNextMatch_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("acted");
+
+    QTest::newRow("peer asks") << QStringList{"win", "peer"} << "1";
+    QTest::newRow("peer asks mid-match") << QStringList{"peer"} << "1";
+    QTest::newRow("requests cross") << QStringList{"win", "ask", "peer"} << "0";
+    QTest::newRow("a stale request after crossing ones") << QStringList{"win", "ask", "peer", "peer"} << "01";
+    // A peer that answers no request of ours: the next match's request is its own.
+    QTest::newRow("our request went unanswered") << QStringList{"win", "ask", "win", "peer"} << "1";
+    QTest::newRow("our request before the match ended") << QStringList{"ask", "win", "peer"} << "1";
+}
+
+void MatchTest::requestsForTheNextMatch()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, acted);
+    Fixture f;
+    QString seen;
+    for (const QString& step : steps) {
+        if (step == "win") {
+            f.m.newMatch();
+            f.fiveForBlack();
+        } else if (step == "ask") {
+            f.m.askNext();
+            QVERIFY(!f.m.over());
+            f.g.place(0, 9, 9); // the first stone of the new match
+        } else {
+            f.g.place(0, 9, 9);
+            const bool cleared = f.m.peerAsksNext();
+            seen += cleared ? '1' : '0';
+            QCOMPARE(f.g.isFree(9, 9), cleared);
+        }
+    }
+    QCOMPARE(seen, acted);
+}
+
+QTEST_APPLESS_MAIN(MatchTest)
+#include "test_match.moc"
