@@ -16,6 +16,7 @@
 #include "net/Client.h"
 #include "net/Listener.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -58,7 +59,7 @@ TForm1::TForm1(net::AddressLookup hostLookup)
         bar->setFont(tk::uiFont(11, true));
     }
     ui->status->setFont(tk::uiFont(13, true));
-    ui->chat->setMaximumBlockCount(chatLines);
+    ui->chat->document()->setMaximumBlockCount(chatLines);
     ui->client->setFixedSize(view::boardPixels, 607);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -359,10 +360,19 @@ void TForm1::setStatus(const std::string& text)
 
 void TForm1::appendChat(const std::string& line)
 {
-    ui->chat->appendPlainText(tk::qtext(net::clean(line)));
-    QTextCursor end(ui->chat->document()->lastBlock());
-    QTextBlockFormat hanging = end.blockFormat();
+    QScrollBar* bar = ui->chat->verticalScrollBar();
+    const bool followed = bar->value() == bar->maximum();
+    QTextBlockFormat hanging;
     hanging.setLeftMargin(chatHangingIndent);
     hanging.setTextIndent(-chatHangingIndent);
-    end.setBlockFormat(hanging);
+    QTextCursor end(ui->chat->document());
+    end.movePosition(QTextCursor::End);
+    if (chatEmpty_)
+        end.setBlockFormat(hanging);
+    else
+        end.insertBlock(hanging);
+    chatEmpty_ = false;
+    end.insertText(tk::qtext(net::clean(line)));
+    if (followed)
+        bar->setValue(bar->maximum());
 }

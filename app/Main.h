@@ -116,4 +116,5 @@ private:
     TForm3* connectDialog_ = nullptr;
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
+    bool chatEmpty_ = true;
 };

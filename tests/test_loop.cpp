@@ -252,8 +252,9 @@ void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
     w.set.playerName = "";
     put(peer, "\x0A" "Bo\tb");
     QVERIFY(t.until([&] { return w.hasChat("*** Bo b has joined your game."); }));
-    host->queueMove("1 1");
-    QCOMPARE(t.receive(peer, "\x0A" "\x0C" "1 1"), std::string("\x0A" "\x0C" "1 1"));
+    QCOMPARE(t.receive(peer, 1), std::string("\x0A"));
+    host->queueMove("1 1"); // and nothing more came with the empty name
+    QCOMPARE(t.receive(peer, "\x0C" "1 1"), std::string("\x0C" "1 1"));
 }
 
 void LoopTest::peerLeavesWithoutAGreeting()

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <thread>
 
@@ -68,6 +69,9 @@ private slots:
     void stopGameForgetsAndWipes();
     void startingAGameClearsAnOldResult();
     void closingDropsAPendingHandOff();
+    void closingEndsAPendingConnect();
+    void closingEndsABlockedSend();
+    void wrappedChatLinesAreIndented();
 
 private:
     Idle* connectHost();
@@ -291,7 +295,7 @@ void PlayTest::chatLogKeepsItsLastLines()
 {
     for (int i = 0; i < 5003; ++i)
         in(*w).appendChat("line " + std::to_string(i));
-    QCOMPARE(in(*w).ui.chat->blockCount(), 5000);
+    QCOMPARE(in(*w).ui.chat->document()->blockCount(), 5000);
     QCOMPARE(in(*w).ui.chat->document()->firstBlock().text(), QString("line 3"));
     QCOMPARE(in(*w).ui.chat->document()->lastBlock().text(), QString("line 5002"));
 }
@@ -337,6 +341,59 @@ void PlayTest::closingDropsAPendingHandOff()
     w.reset();           // and is released, so the window's end can join the thread
     // What was posted for the window went with it; nothing runs against it now.
     QCoreApplication::processEvents();
+}
+
+void PlayTest::closingEndsAPendingConnect()
+{
+    std::vector<net::Socket> held;
+    const int port = unansweringPort(held);
+    QVERIFY(port > 0);
+    const QString welcome = status(*w);
+    w->joinGame("127.0.0.1", port);
+    // The thread takes its side and its settings and starts to connect; nobody answers.
+    QTRY_COMPARE_WITH_TIMEOUT(in(*w).theGame.myColor, 0, 5000);
+    QTest::qWait(20);
+    QVERIFY(in(*w).joinThread() && !in(*w).joinThread()->finished());
+    QCOMPARE(status(*w), welcome); // neither connected nor failed
+    w.reset(); // stops and joins the thread: the connect is cut short, not waited out
+}
+
+void PlayTest::closingEndsABlockedSend()
+{
+    // A host that greets and then reads nothing more, with the smallest receive buffer.
+    int port = 0;
+    net::Socket server = reservePort(port);
+    const int small = 1;
+    ::setsockopt(server.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    QCOMPARE(::listen(server.fd(), 1), 0);
+    w->joinGame("127.0.0.1", port);
+    QTRY_VERIFY_WITH_TIMEOUT(net::readable(server.fd(), 0), 5000);
+    net::Socket peer(::accept(server.fd(), nullptr, nullptr));
+    QVERIFY(net::sendAll(peer.fd(), "\x0A" "Host"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 5000);
+    net::Connection* c = in(*w).current();
+    for (int i = 0; i < 1200000; ++i)
+        c->queueMove("14 14");
+    // Give the thread the time to fill the socket and block in its send.
+    QTRY_VERIFY_WITH_TIMEOUT(c->queued().size() < 1200000, 5000);
+    w.reset(); // stops and joins the thread: the send is cut short, not waited out
+}
+
+void PlayTest::wrappedChatLinesAreIndented()
+{
+    // A peer's line padded so that its tail wraps to the margin, where it would look like an
+    // entry of the local player.
+    in(*w).appendChat("Bob: hi" + std::string(120, ' ') + "Unnamed: I resign");
+    in(*w).appendChat("Unnamed: a real line");
+    QTextDocument* doc = in(*w).ui.chat->document();
+    in(*w).ui.chat->viewport()->update();
+    QCoreApplication::processEvents();
+    const QTextBlock forged = doc->firstBlock();
+    QVERIFY(forged.layout()->lineCount() > 1);
+    const qreal margin = forged.layout()->lineAt(0).x();
+    for (int i = 1; i < forged.layout()->lineCount(); ++i)
+        QVERIFY(forged.layout()->lineAt(i).x() > margin);
+    QCOMPARE(forged.next().layout()->lineAt(0).x(), margin);
 }
 
 QTEST_MAIN(PlayTest)
