@@ -3,7 +3,7 @@
 // stand-in, run on a thread of their own: a window is only ever touched on that thread.
 #include "Loopback.h"
 #include "UiStandIn.h"
-#include "game/Game.h"
+#include "game/Match.h"
 #include "net/Client.h"
 #include "net/Listener.h"
 #include "net/Protocol.h"
@@ -108,13 +108,13 @@ public:
 
     bool isCurrent(const net::Connection& c) const override { return &c == link.get(); }
     net::Settings settings() const override { return set; }
-    game& board() override { return g_; }
-    bool matchOver() const override { return false; }
-    void setStatus(const std::string& t) override { status_ = t; }
-    void appendChat(const std::string&) override {}
-    void drawStones() override {}
-    void updateStatus() override {}
-    void newMatch() override { g_.clear(); }
+    void sideChosen(int color) override { match_.chooseSide(color); }
+    void peerGreeted(const std::string&) override { match_.greet(); }
+    void peerMoved(int x, int y) override { match_.playPeer(x, y); }
+    void peerRestarted() override { match_.peerAsksNext(); }
+    void chatReceived(const std::string&) override {}
+    void statusChanged(const std::string& t) override { status_ = t; }
+    void errorOccurred(const std::string& t) override { status_ = t; }
 
     void run()
     {
@@ -136,7 +136,7 @@ public:
 
     net::Settings set;
     UiStandIn ui;
-    std::unique_ptr<net::Connection> link;
+    tk::Running<net::Connection> link;
     std::atomic<pid_t> tid{0};
     std::string failure;
 
@@ -170,7 +170,7 @@ private:
 
         int round = 0;
         for (Round& r : stage_.rounds) {
-            g_.clear();
+            match_.newMatch();
             g_.turn = 1;
             ++stage_.cleared;
             ++round;
@@ -183,8 +183,7 @@ private:
                 if (mine) {
                     if (r.maxThink.count() > 0)
                         ui.pumpFor(std::chrono::milliseconds(think(random_)));
-                    g_.place(g_.myColor, c.x, c.y);
-                    g_.nextTurn();
+                    match_.playOwn(c.x, c.y);
                     r.sent[k] = Clock::now();
                     link->queueMove(net::move(c.x, c.y).payload);
                 } else {
@@ -201,6 +200,7 @@ private:
     bool hosting_;
     std::mt19937 random_;
     game g_;
+    Match match_{g_};
     std::string status_;
 };
 
@@ -246,8 +246,8 @@ void printLatency(const Round& r)
     for (std::size_t k = 0; k < r.sent.size(); ++k)
         ms.push_back(std::chrono::duration<double, std::milli>(r.shown[k] - r.sent[k]).count());
     const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
-    std::printf("move latency, %s (%zu moves): median %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms  [budget median < 60, p99 < 110: %s]\n",
-                r.name, ms.size(), median, p99, percentile(ms, 0), percentile(ms, 1), median < 60 && p99 < 110 ? "met" : "MISSED");
+    std::printf("move latency, %s (%zu moves): median %.3f ms, p99 %.3f ms, min %.3f ms, max %.3f ms  [budget median < 1, p99 < 5: %s]\n",
+                r.name, ms.size(), median, p99, percentile(ms, 0), percentile(ms, 1), median < 1 && p99 < 5 ? "met" : "MISSED");
 }
 
 struct Usage {

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, and a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh clang libclang-rt-dev
+scripts/setup.sh clang libclang-rt-dev iproute2
 scripts/build.sh build
 ctest --test-dir build --output-on-failure
 scripts/sanitize.sh thread
