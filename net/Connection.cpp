@@ -183,7 +183,7 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
             }
             for (const Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
                 dispatch(m, side);
-            heldUntil = Clock::now() + grace;
+            heldUntil = Clock::now() + (cutter.heldKind() == Kind::Move ? moveGrace : grace);
         } else if (cutter.holding() && Clock::now() >= heldUntil) {
             if (auto held = cutter.flush())
                 dispatch(*held, side);

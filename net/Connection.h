@@ -18,8 +18,11 @@ namespace net {
 // Nothing leaves sooner than this after a text: a peer that takes one receive for one message
 // would otherwise read what follows as the text's tail.
 constexpr std::chrono::milliseconds textGap{100};
-// How long a text or move that ended a receive waits for the rest of it.
+// How long a text that ended a receive waits for the rest of it. A move that may still go on
+// ("7 1" of "7 14") waits less: it is short, and the rest of a split one comes in the same
+// burst, while a move must reach the board without delay.
 constexpr std::chrono::milliseconds grace{20};
+constexpr std::chrono::milliseconds moveGrace{3};
 // A send that makes no progress for this long ends the connection.
 constexpr std::chrono::milliseconds sendLimit{30000};
 

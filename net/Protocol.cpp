@@ -87,6 +87,21 @@ bool readMove(const std::string& payload, int& column, int& row)
     return true;
 }
 
+bool finalMove(const std::string& payload)
+{
+    const std::size_t blank = payload.find(' ');
+    if (blank == std::string::npos)
+        return false;
+    const std::string row = payload.substr(blank + 1);
+    const auto decimal = [](const std::string& n) {
+        return !n.empty() && n.size() <= 2 && (n.size() == 1 || n[0] != '0') &&
+               std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    int column = 0, r = 0;
+    // Only a row of "1" may still grow into another row (10 to 14).
+    return decimal(payload.substr(0, blank)) && decimal(row) && row != "1" && readMove(payload, column, r);
+}
+
 std::vector<Message> Cutter::feed(const char* data, std::size_t size)
 {
     std::vector<Message> out;
@@ -104,7 +119,7 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
                 dropping_ = kind;
         } else {
             m.payload.append(data + i, end - i);
-            if (runs)
+            if (runs && !(kind == Kind::Move && finalMove(m.payload)))
                 held_ = std::move(m);
             else
                 out.push_back(finished(std::move(m)));

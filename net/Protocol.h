@@ -40,6 +40,9 @@ Message move(int column, int row);
 
 // Reads a move payload the way "%i %i" does; true only for two numbers within 0 to 14.
 bool readMove(const std::string& payload, int& column, int& row);
+// True when a move payload written as a sender writes it (decimal, no leading zeros) cannot go
+// on into another move: "7 1" may still become "7 14", "7 4" cannot.
+bool finalMove(const std::string& payload);
 
 // The longest message a receiver keeps together; the rest of a longer one is dropped, so a
 // peer cannot make us hold an endless text.
@@ -47,13 +50,15 @@ constexpr std::size_t maxMessage = 65536;
 
 // Cuts received blocks into messages. A peer's messages may arrive together in one receive,
 // and a long one may be split over several: a text or a move that runs to the end of a
-// receive is held, since the next receive may go on with it.
+// receive is held, since the next receive may go on with it; a move that cannot go on is not.
 class Cutter {
 public:
     // `data` is what one receive returned; the complete messages in it, in order.
     std::vector<Message> feed(const char* data, std::size_t size);
     // True while a message that may go on is held.
     bool holding() const { return held_ || dropping_; }
+    // The kind of the message held.
+    std::optional<Kind> heldKind() const { return held_ ? std::optional(held_->kind) : dropping_; }
     // The line stayed quiet: the held message is complete as it stands.
     std::optional<Message> flush();
 

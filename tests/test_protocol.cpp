@@ -46,6 +46,8 @@ private slots:
     void piecesComeOutWhole_data();
     void piecesComeOutWhole();
     void quietLineEndsWhatIsHeld();
+    void movesThatCannotGoOn_data();
+    void movesThatCannotGoOn();
     void readingMoves_data();
     void readingMoves();
 };
@@ -197,6 +199,32 @@ void ProtocolTest::quietLineEndsWhatIsHeld()
     QCOMPARE(got.size(), std::size_t(2));
     QCOMPARE(got[0].payload.size(), net::maxMessage);
     QCOMPARE(got[1].payload, std::string("next"));
+}
+
+void ProtocolTest::movesThatCannotGoOn_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<bool>("final");
+    QTest::newRow("row 4") << "7 4" << true;
+    QTest::newRow("row 0") << "0 0" << true;
+    QTest::newRow("row 14") << "1 14" << true;
+    QTest::newRow("row 1 may become 10 to 14") << "7 1" << false;
+    QTest::newRow("no row yet") << "12 " << false;
+    QTest::newRow("column only") << "1" << false;
+    QTest::newRow("off the board") << "7 19" << false;
+    QTest::newRow("leading zero") << "7 07" << false;
+    QTest::newRow("not as a sender writes it") << "7 4x" << false;
+}
+
+void ProtocolTest::movesThatCannotGoOn()
+{
+    QFETCH(QString, payload);
+    QFETCH(bool, final);
+    QCOMPARE(net::finalMove(payload.toStdString()), final);
+    // Such a move comes out of the receive that ends with it; any other is held.
+    net::Cutter c;
+    QCOMPARE(feed(c, "\x0C" + payload.toStdString()).size(), std::size_t(final ? 1 : 0));
+    QCOMPARE(c.holding(), !final);
 }
 
 void ProtocolTest::readingMoves_data()
