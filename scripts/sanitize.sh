@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 case "${1:-}" in
-  address) dir=build-asan; sanitize=address,undefined; targets=() ;;
+  address) dir=build-asan; sanitize=address,undefined; targets=(all) ;;
   # Debian's Qt is not built for ThreadSanitizer: only the plain C++ core's tests run under it.
-  thread) dir=build-tsan; sanitize=thread; targets=(test_threads test_loop test_protocol) ;;
+  thread) dir=build-tsan; sanitize=thread; targets=(test_threads test_loop test_protocol test_match test_address) ;;
   *) echo "usage: $0 address|thread" >&2; exit 2 ;;
 esac
 scripts/build.sh "$dir" -DPENTALINK_SANITIZE="$sanitize" -- "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
-ctest --test-dir "$dir" --output-on-failure
+tests=$(IFS='|'; echo "${targets[*]}")
+[ "$tests" = all ] && tests=".*"
+ctest --test-dir "$dir" --output-on-failure -R "^($tests)\$"

@@ -121,7 +121,7 @@ void ThreadTest::closingReleasesAWaitingThreadAndDropsItsStep()
     QTRY_COMPARE_WITH_TIMEOUT(ui.waiting(), std::size_t(1), 5000);
     ui.handOff->close();
     QVERIFY(waitFinished(*w));
-    ui.pumpFor(50ms); // the dropped step is still queued; running it now must change nothing
+    QVERIFY(ui.runNext()); // the dropped step is still queued; running it now must change nothing
     QVERIFY(!stepRan);
     QVERIFY(firstDropped);
     QVERIFY(laterDropped);
@@ -137,7 +137,7 @@ void ThreadTest::aThrowingStepReleasesItsThread()
     });
     QTRY_COMPARE_WITH_TIMEOUT(ui.waiting(), std::size_t(1), 5000);
     // The error reaches the UI side, which shows it as any handler error; the worker goes on.
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ui.pumpFor(10ms));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ui.runNext());
     QVERIFY(waitFinished(*w));
     QCOMPARE(result.load(), 0);
 }
