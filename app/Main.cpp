@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "bot/Opponent.h"
 #include "dialogs/Conenct.h"
 #include "game/BoardView.h"
 #include "dialogs/Entername.h"
@@ -80,6 +81,7 @@ TForm1::~TForm1()
     // thread waiting in one; every thread is then stopped and joined, which its wake-up makes
     // immediate.
     handOff_->close();
+    opponent_.reset();
     forgetCurrent();
     retired_.clear();
 }
@@ -105,6 +107,24 @@ void TForm1::showEvent(QShowEvent* e)
         shown_ = true;
         move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         FormShow();
+    }
+}
+
+void TForm1::playComputer(int level)
+{
+    computerLevel_ = level;
+    computerPending_ = true;
+}
+
+void TForm1::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // The name prompt enables the window when it closes: the player is ready.
+    if (e->type() == QEvent::EnabledChange && isEnabled() && computerPending_) {
+        computerPending_ = false;
+        stopGame();
+        computerGame_ = true;
+        startHosting();
     }
 }
 
@@ -183,6 +203,8 @@ void TForm1::forgetCurrent()
 
 void TForm1::stopGame()
 {
+    opponent_.reset();
+    computerGame_ = false;
     forgetCurrent();
     // Release the stopped threads whose body has ended; the others wait for a later stop.
     std::erase_if(retired_, [](const auto& t) { return t->finished(); });
@@ -209,7 +231,12 @@ void TForm1::sendChat()
 
 void TForm1::startHosting()
 {
-    hostThread = tk::startThread<listener>(*this, handOff_, hostLookup_);
+    // The game against the computer stays on this computer.
+    const net::AddressLookup loopback = [](in_addr& a, std::string&) {
+        a.s_addr = htonl(INADDR_LOOPBACK);
+        return true;
+    };
+    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? loopback : hostLookup_);
 }
 
 void TForm1::startJoining()
@@ -304,7 +331,13 @@ bool TForm1::isCurrent(const net::Connection& c) const
 
 net::Settings TForm1::settings() const
 {
-    return {playerName_, serverPort_, joinAddress, joinPort};
+    return {playerName_, computerGame_ ? 0 : serverPort_, joinAddress, joinPort};
+}
+
+void TForm1::listening(int port)
+{
+    if (computerGame_ && !opponent_)
+        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port);
 }
 
 void TForm1::sideChosen(int color)

@@ -21,6 +21,9 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+namespace bot {
+class Opponent;
+}
 
 // The main window: the board, the chat log and the status line, the game menu, the player's
 // settings, and the window side of the current connection.
@@ -34,6 +37,10 @@ public:
 
     // The dialogs the menu and the first showing open.
     void attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt);
+
+    // Once the name prompt has closed, the game is hosted on this computer and a computer player
+    // of this level joins it.
+    void playComputer(int level);
 
     // Game control
     void stopGame();
@@ -50,6 +57,7 @@ public:
     // The window side of a connection
     bool isCurrent(const net::Connection& c) const override;
     net::Settings settings() const override;
+    void listening(int port) override;
     void sideChosen(int color) override;
     void peerGreeted(const std::string& line) override;
     void peerMoved(int column, int row) override;
@@ -69,6 +77,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     friend struct MainWindowProbe; // the tests' view of the window's insides
@@ -117,4 +126,8 @@ private:
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
     bool chatEmpty_ = true;
+    int computerLevel_ = 0;
+    bool computerPending_ = false; // asked for, and waiting for the name prompt to close
+    bool computerGame_ = false; // the current game is the one against the computer
+    std::unique_ptr<bot::Opponent> opponent_;
 };

@@ -17,6 +17,10 @@ Options readOptions(const QStringList& arguments)
     const QCommandLineOption address("address", "Host games on this IPv4 address instead of the computer's own.",
                                      "A.B.C.D");
     parser.addOption(address);
+    const QCommandLineOption computer("computer", "Play against the computer on this computer.");
+    parser.addOption(computer);
+    const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
+    parser.addOption(level);
 
     const auto bad = [&](const QString& text) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
@@ -40,6 +44,14 @@ Options readOptions(const QStringList& arguments)
             out = a;
             return true;
         };
+    }
+    if (parser.isSet(level) && !parser.isSet(computer))
+        bad("--level goes with --computer");
+    if (parser.isSet(computer)) {
+        bool number = false;
+        options.computerLevel = parser.value(level).toInt(&number);
+        if (!number || options.computerLevel < 1 || options.computerLevel > 5)
+            bad("--level needs a number from 1 to 5, not \"" + parser.value(level) + "\"");
     }
     return options;
 }

@@ -11,6 +11,8 @@
 struct Options {
     // Where hosting listens.
     net::AddressLookup hostLookup;
+    // Play against the computer at this level (1 to 5); 0: no.
+    int computerLevel = 0;
 };
 
 // Reads the command line (program name first). Prints help or the version and leaves with

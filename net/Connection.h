@@ -79,6 +79,7 @@ protected:
     bool send(int fd, const Message& m);
 
     void serve(int fd, const std::string& peerAddress, const Side& side);
+    Window& window() { return window_; }
 
     std::string errorText;
     std::string statusText;

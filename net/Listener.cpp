@@ -73,8 +73,9 @@ void listener::Execute()
     sockaddr_in bound{};
     if (!setUp(sock, bound, settings.serverPort))
         return;
-    statusText = "Game started at address " + net::dotted(bound.sin_addr) + ", port " +
-                 std::to_string(ntohs(bound.sin_port));
+    const int port = ntohs(bound.sin_port);
+    statusText = "Game started at address " + net::dotted(bound.sin_addr) + ", port " + std::to_string(port);
+    handOff([&] { window().listening(port); });
     showStatus();
 
     while (running && !wait(sock.fd(), POLLIN, -1)) {

@@ -27,6 +27,8 @@ public:
     virtual bool isCurrent(const Connection& c) const = 0;
     virtual Settings settings() const = 0;
 
+    // Hosting: the game listens on this port (the one the system chose for port 0).
+    virtual void listening(int port) { (void)port; }
     // The side this connection plays: 1 black (the host), 0 white; black is to move.
     virtual void sideChosen(int color) = 0;
     // The peer has greeted; `line` is the chat line that announces it.

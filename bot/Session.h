@@ -1,0 +1,111 @@
+#pragma once
+
+// One network game of the computer player: the window side of a connection, without a window.
+// It hosts or joins through the game's own connection threads, keeps the rules of play as the
+// window does, and lets a Player think on a thread of its own, so that the connection is
+// served while it thinks.
+
+#include "bot/Player.h"
+#include "game/Match.h"
+#include "net/Connection.h"
+#include "net/Socket.h"
+#include "net/Window.h"
+#include "thread/Thread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bot {
+
+struct SessionConfig {
+    bool hosting = false;
+    net::AddressLookup hostLookup;     // hosting: where to listen
+    std::string joinAddress;           // joining: the host
+    int port = 2002;                   // hosting: 0 lets the system choose
+    std::string name = "Computer";
+    std::string hello;                 // said once the peer has greeted, unless empty
+    int games = 0;                     // matches before leaving; 0: until the peer leaves
+    std::chrono::milliseconds nextMatchDelay{3000}; // after a result, before asking for the next
+    std::function<void(const std::string&)> say;      // one line per event
+    std::function<void(const std::string&)> complain; // the error that ends the session
+    // Hosting: the game listens on this port.
+    std::function<void(int port)> listening;
+    // Called at the end of each match with its moves in order and the winner's colour (-1: the
+    // board is full).
+    std::function<void(const std::vector<engine::Move>&, int winner)> matchEnded;
+};
+
+class Session : public net::Window {
+public:
+    Session(Player& player, SessionConfig config);
+    ~Session() override;
+
+    // Plays until the peer leaves (0), the matches are played (0), stop() is called (0) or the
+    // connection or the player fails (1, after complaining).
+    int run();
+    // From any thread: run() ends soon.
+    void stop();
+
+    bool isCurrent(const net::Connection& c) const override;
+    net::Settings settings() const override;
+    void listening(int port) override;
+    void sideChosen(int color) override;
+    void peerGreeted(const std::string& line) override;
+    void peerMoved(int column, int row) override;
+    void peerRestarted() override;
+    void chatReceived(const std::string& line) override;
+    void statusChanged(const std::string& text) override;
+    void errorOccurred(const std::string& text) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void post(std::function<void()> step);
+    void startMatch();
+    void think(std::optional<engine::Move> peer);
+    void thought(int match, bool ok, engine::Move m, const std::string& error);
+    void settle();
+    void finish(int code, const std::string& error = {});
+    void say(const std::string& line) const;
+    void work();
+
+    Player& player_;
+    SessionConfig config_;
+    std::shared_ptr<tk::HandOff> handOff_;
+
+    // The event loop: steps posted by the connection's hand-offs and by the thinker.
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> steps_;
+    bool done_ = false;
+    int code_ = 0;
+
+    // Used on the loop's thread only.
+    game board_;
+    Match match_{board_};
+    tk::Running<net::Connection> link_;
+    std::vector<engine::Move> moves_;
+    int matchId_ = 0;
+    bool thinking_ = false;
+    bool greeted_ = false;
+    bool ended_ = false; // the match has a result, or the board is full
+    int played_ = 0;
+    std::optional<Clock::time_point> nextMatchAt_;
+
+    // The thinker: the Player's calls, in order, on a thread of their own.
+    std::mutex jobsMutex_;
+    std::condition_variable jobsCv_;
+    std::deque<std::function<void()>> jobs_;
+    bool closing_ = false;
+    std::thread thinker_;
+};
+
+} // namespace bot
