@@ -267,7 +267,9 @@ void TForm1::messageKeyDown(int key, Qt::KeyboardModifiers)
 void TForm1::saveCleanBoard()
 {
     boardPicture = &ui->im->picture();
-    QImage blank(view::boardPixels, view::boardPixels, QImage::Format_RGB32);
+    const QImage& board = boardPicture->image();
+    QImage blank(board.size(), QImage::Format_RGB32);
+    blank.setDevicePixelRatio(board.devicePixelRatio());
     blank.fill(Qt::black);
     cleanBoard.load(blank);
     const QRect clean(0, 0, view::cleanPixels, view::cleanPixels);

@@ -12,16 +12,31 @@ Image::Image(QWidget* parent) : QWidget(parent)
     picture_.canvas().changed = [this] { update(); };
 }
 
+QImage loadPicture(const QString& path, qreal ratio)
+{
+    if (ratio > 1) {
+        const qsizetype dot = path.lastIndexOf('.');
+        QImage sharp(path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
+    return QImage(path);
+}
+
 void Image::setSource(const QString& path)
 {
     source_ = path;
-    picture_.load(QImage(path));
+    picture_.load(loadPicture(path, devicePixelRatioF()));
     update();
 }
 
 void Image::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // Between 1x and 2x (say 1.5x) the 2x picture is scaled down to the screen: smoothly.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), palette().window());
     p.drawImage(0, 0, picture_.image());
 }
