@@ -88,6 +88,8 @@ void TForm1::FormCreate()
     playerName = "Unnamed";
     serverPort = 2002;
     saveCleanBoard();
+    describeBoard();
+    ui->status->setAccessibleDescription(ui->status->text().trimmed());
 }
 
 void TForm1::attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt)
@@ -205,7 +207,7 @@ void TForm1::sendChat()
         return;
     const std::string t = tk::text(ui->message->text());
     current()->queueChat(t);
-    appendChat(playerName + ": " + t);
+    writeChat(playerName + ": " + t);
     ui->message->clear();
 }
 
@@ -297,6 +299,12 @@ void TForm1::showBanner(const std::string& text)
 void TForm1::drawStones()
 {
     theGame.drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    describeBoard();
+}
+
+void TForm1::describeBoard()
+{
+    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(theGame, moves_.update(theGame))));
 }
 
 // ---- The window side of a connection ----
@@ -314,9 +322,23 @@ net::Settings TForm1::settings() const
 void TForm1::setStatus(const std::string& text)
 {
     ui->status->setText(tk::qtext(text));
+    // The status line's accessible name stays "Status"; its text is the description, whose
+    // change Qt tells a listening screen reader.
+    ui->status->setAccessibleDescription(tk::qtext(text).trimmed());
 }
 
 void TForm1::appendChat(const std::string& line)
 {
+    writeChat(line);
+    peerActivity();
+}
+
+void TForm1::writeChat(const std::string& line)
+{
     ui->chat->appendPlainText(tk::qtext(net::clean(line)));
+}
+
+void TForm1::peerActivity()
+{
+    attention.request(this);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Attention.h"
+#include "app/BoardSpeech.h"
 #include "game/BoardView.h"
 #include "game/Game.h"
 #include "net/Client.h"
@@ -58,6 +60,8 @@ public:
     bool matchOver() const override { return gameOver; }
     void setStatus(const std::string& text) override;
     void appendChat(const std::string& line) override;
+    // Asks for the player's attention when the window is not the active one.
+    void peerActivity() override;
 
     std::unique_ptr<Ui::TForm1> ui;
 
@@ -74,6 +78,7 @@ public:
     game theGame;
     // Where hosting listens; tests put the game on the loopback address.
     net::AddressLookup hostLookup = net::ownAddress;
+    Attention attention;
 
 public slots:
     void Hostgame1Click();
@@ -92,6 +97,9 @@ private:
     void FormShow();
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
+    void writeChat(const std::string& line);
+    // Tells a screen reader the last move and whose turn it is.
+    void describeBoard();
 
     std::shared_ptr<tk::HandOff> handOff_;
     // Stopped threads that may still be running; released once their body has ended.
@@ -100,4 +108,5 @@ private:
     TForm3* connectDialog_ = nullptr;
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
+    MoveWatch moves_;
 };

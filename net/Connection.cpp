@@ -177,7 +177,10 @@ void Connection::dispatch(int fd, const Message& m, const Side& side)
         applyMove(m.payload);
         break;
     case Kind::Restart:
-        handOff([&] { window_.newMatch(); });
+        handOff([&] {
+            window_.newMatch();
+            window_.peerActivity();
+        });
         break;
     }
 }
@@ -195,6 +198,7 @@ void Connection::applyMove(const std::string& payload)
         g.place(g.turn, x, y);
         g.nextTurn();
         window_.drawStones();
+        window_.peerActivity();
         window_.setStatus(" " + statusText);
         window_.updateStatus();
     });

@@ -34,6 +34,8 @@ public:
     virtual void drawStones() = 0;
     virtual void updateStatus() = 0;
     virtual void newMatch() = 0;
+    // The peer has moved, written or started the next match: the player should look.
+    virtual void peerActivity() {}
 };
 
 } // namespace net

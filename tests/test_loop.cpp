@@ -29,6 +29,7 @@ public:
     void setStatus(const std::string& t) override { statuses.push_back(t); }
     void appendChat(const std::string& l) override { chat.push_back(l); }
     void drawStones() override { ++draws; }
+    void peerActivity() override { ++looks; }
     void updateStatus() override { ++updates; }
     void newMatch() override
     {
@@ -44,7 +45,7 @@ public:
     game g;
     bool over = false;
     std::vector<std::string> statuses, chat;
-    int draws = 0, updates = 0, matches = 0;
+    int draws = 0, updates = 0, matches = 0, looks = 0;
 };
 
 void put(const net::Socket& s, const std::string& bytes)
@@ -190,6 +191,8 @@ void LoopTest::hostPlaysAGame()
     QVERIFY(t.until([&] { return !w.g.isFree(8, 7); }));
     QCOMPARE(w.g.at(8, 7), 0);
     QCOMPARE(w.g.turn, 1);
+    // Only the move that counted asks for the player's attention.
+    QCOMPARE(w.looks, 1);
     QCOMPARE(w.status(), std::string(" A client has connected (127.0.0.1)"));
 
     // Unusable moves: onto a taken cell, off the board, out of turn, after the match.
@@ -206,6 +209,7 @@ void LoopTest::hostPlaysAGame()
     put(peer, "r");
     QVERIFY(t.until([&] { return w.matches == 1; }));
     QVERIFY(w.g.isFree(8, 7));
+    QCOMPARE(w.looks, 2);
 
     peer.reset();
     QVERIFY(t.until([&] { return host->finished(); }));
