@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Options.h"
 #include "dialogs/Conenct.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
@@ -11,9 +12,12 @@ int main(int argc, char** argv)
     tk::Application app(argc, argv);
     try {
         QApplication::setApplicationName("Pentalink");
+        QApplication::setApplicationVersion(PENTALINK_VERSION);
+        readOptions(QApplication::arguments());
         QIcon icon;
         icon.addFile(":/icon16.png");
         icon.addFile(":/icon32.png");
+        icon.addFile(":/icon64.png");
         QApplication::setWindowIcon(icon);
 
         TForm1 form1;
