@@ -5,13 +5,11 @@
 
 namespace tk {
 
-Image::Image(QWidget* parent) : QWidget(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    picture_.canvas().changed = [this] { update(); };
-}
+namespace {
 
+// The picture at `path` for a screen of device pixel ratio `ratio`: above 1, its twin drawn
+// at twice the size (`board@2x.png` beside `board.png`) with a device pixel ratio of 2, when
+// there is one; else the picture itself.
 QImage loadPicture(const QString& path, qreal ratio)
 {
     if (ratio > 1) {
@@ -23,6 +21,15 @@ QImage loadPicture(const QString& path, qreal ratio)
         }
     }
     return QImage(path);
+}
+
+} // namespace
+
+Image::Image(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    picture_.canvas().changed = [this] { update(); };
 }
 
 void Image::setSource(const QString& path)

@@ -6,11 +6,6 @@
 
 namespace tk {
 
-// The picture at `path` for a screen of device pixel ratio `ratio`: above 1, its twin drawn
-// at twice the size (`board@2x.png` beside `board.png`) with a device pixel ratio of 2, when
-// there is one; else the picture itself.
-QImage loadPicture(const QString& path, qreal ratio);
-
 // An image control: shows its picture at its top-left corner, repaints whenever the
 // picture changes, and reports mouse presses with their position in logical pixels.
 // Its picture has the device pixel ratio of the screen (1 or 2), so that it stays sharp
