@@ -91,6 +91,8 @@ void TForm1::FormCreate()
     playerName_ = "Unnamed";
     serverPort_ = 2002;
     saveCleanBoard();
+    describeBoard();
+    ui->status->setAccessibleDescription(ui->status->text().trimmed());
 }
 
 void TForm1::attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt)
@@ -292,7 +294,9 @@ void TForm1::messageKeyDown(int key, Qt::KeyboardModifiers)
 void TForm1::saveCleanBoard()
 {
     boardPicture = &ui->im->picture();
-    QImage blank(view::boardPixels, view::boardPixels, QImage::Format_RGB32);
+    const QImage& board = boardPicture->image();
+    QImage blank(board.size(), QImage::Format_RGB32);
+    blank.setDevicePixelRatio(board.devicePixelRatio());
     blank.fill(Qt::black);
     cleanBoard.load(blank);
     const QRect clean(0, 0, view::cleanPixels, view::cleanPixels);
@@ -320,6 +324,12 @@ void TForm1::showBanner(const std::string& text)
 void TForm1::drawStones()
 {
     theGame.drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    describeBoard();
+}
+
+void TForm1::describeBoard()
+{
+    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(theGame, moves_.update(theGame))));
 }
 
 // ---- The window side of a connection ----
@@ -358,6 +368,7 @@ void TForm1::peerMoved(int column, int row)
         return;
     drawStones();
     updateStatus();
+    peerActivity();
 }
 
 void TForm1::peerRestarted()
@@ -365,6 +376,7 @@ void TForm1::peerRestarted()
     if (match_.peerAsksNext()) {
         restoreCleanBoard();
         updateStatus();
+        peerActivity();
     }
 }
 
@@ -372,6 +384,7 @@ void TForm1::chatReceived(const std::string& line)
 {
     appendChat(line);
     updateStatus();
+    peerActivity();
 }
 
 void TForm1::statusChanged(const std::string& text)
@@ -389,6 +402,9 @@ void TForm1::errorOccurred(const std::string& text)
 void TForm1::setStatus(const std::string& text)
 {
     ui->status->setText(tk::qtext(text));
+    // The status line's accessible name stays "Status"; its text is the description, whose
+    // change Qt tells a listening screen reader.
+    ui->status->setAccessibleDescription(tk::qtext(text).trimmed());
 }
 
 void TForm1::appendChat(const std::string& line)
@@ -408,4 +424,9 @@ void TForm1::appendChat(const std::string& line)
     end.insertText(tk::qtext(net::clean(line)));
     if (followed)
         bar->setValue(bar->maximum());
+}
+
+void TForm1::peerActivity()
+{
+    attention.request(this);
 }

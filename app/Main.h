@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Attention.h"
+#include "app/BoardSpeech.h"
 #include "dialogs/PlayerSettings.h"
 #include "game/Game.h"
 #include "game/Match.h"
@@ -66,6 +68,10 @@ public:
     void statusChanged(const std::string& text) override;
     void errorOccurred(const std::string& text) override;
 
+    // Asks for the player's attention when the window is not the active one.
+    void peerActivity();
+    Attention attention;
+
 public slots:
     void Hostgame1Click();
     void Joingame1Click();
@@ -95,6 +101,9 @@ private:
     net::Connection* current() const;
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
+    void writeChat(const std::string& line);
+    // Tells a screen reader the last move and whose turn it is.
+    void describeBoard();
 
     // The board picture
     void saveCleanBoard();
@@ -104,6 +113,8 @@ private:
 
     void setStatus(const std::string& text);
     void appendChat(const std::string& line);
+    // Tells a screen reader the last move and whose turn it is.
+    void describeBoard();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<tk::HandOff> handOff_;
@@ -126,6 +137,7 @@ private:
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
     bool chatEmpty_ = true;
+    MoveWatch moves_;
     int computerLevel_ = 0;
     bool computerPending_ = false; // asked for, and waiting for the name prompt to close
     bool computerGame_ = false; // the current game is the one against the computer

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
         QIcon icon;
         icon.addFile(":/icon16.png");
         icon.addFile(":/icon32.png");
+        icon.addFile(":/icon64.png");
         QApplication::setWindowIcon(icon);
 
         TForm1 form1(options.hostLookup);

@@ -17,6 +17,7 @@ struct MainWindowProbe {
     void restoreCleanBoard() { w.restoreCleanBoard(); }
     void updateStatus() { w.updateStatus(); }
     void appendChat(const std::string& line) { w.appendChat(line); }
+    void setStatus(const std::string& text) { w.setStatus(text); }
     net::Connection* current() { return w.current(); }
     // Puts a connection thread in place of the current one.
     template <class T>

@@ -24,7 +24,8 @@ void Canvas::copyRect(const QRect& to, const QImage& source, const QRect& from)
 {
     QPainter p(&target_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(to, source, from);
+    const qreal ratio = source.devicePixelRatio();
+    p.drawImage(to, source, QRect(from.topLeft() * ratio, from.size() * ratio));
     p.end();
     notify();
 }

@@ -28,7 +28,8 @@ public:
         QColor color = Qt::black;
     } font;
 
-    // Copies `from` of `source` onto the same-sized rectangle `to`.
+    // Copies `from` of `source` onto the same-sized rectangle `to`. Both rectangles are in
+    // logical pixels: on a picture of device pixel ratio 2 each covers twice the pixels.
     void copyRect(const QRect& to, const QImage& source, const QRect& from);
     // Draws the picture with the colour of its bottom-left pixel left out.
     void draw(int x, int y, const Picture& picture);

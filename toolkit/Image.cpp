@@ -5,6 +5,26 @@
 
 namespace tk {
 
+namespace {
+
+// The picture at `path` for a screen of device pixel ratio `ratio`: above 1, its twin drawn
+// at twice the size (`board@2x.png` beside `board.png`) with a device pixel ratio of 2, when
+// there is one; else the picture itself.
+QImage loadPicture(const QString& path, qreal ratio)
+{
+    if (ratio > 1) {
+        const qsizetype dot = path.lastIndexOf('.');
+        QImage sharp(path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
+    return QImage(path);
+}
+
+} // namespace
+
 Image::Image(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -15,13 +35,15 @@ Image::Image(QWidget* parent) : QWidget(parent)
 void Image::setSource(const QString& path)
 {
     source_ = path;
-    picture_.load(QImage(path));
+    picture_.load(loadPicture(path, devicePixelRatioF()));
     update();
 }
 
 void Image::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // Between 1x and 2x (say 1.5x) the 2x picture is scaled down to the screen: smoothly.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), palette().window());
     p.drawImage(0, 0, picture_.image());
 }

@@ -7,7 +7,9 @@
 namespace tk {
 
 // An image control: shows its picture at its top-left corner, repaints whenever the
-// picture changes, and reports mouse presses with their pixel position.
+// picture changes, and reports mouse presses with their position in logical pixels.
+// Its picture has the device pixel ratio of the screen (1 or 2), so that it stays sharp
+// when Qt scales the window.
 class Image : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString source READ source WRITE setSource)

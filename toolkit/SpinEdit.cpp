@@ -72,7 +72,15 @@ SpinEdit::SpinEdit(QWidget* parent)
     // A click on an arrow puts the keyboard in the field, as a click on the text would.
     for (QToolButton* b : {up_, down_})
         connect(b, &QToolButton::pressed, edit_, [this] { edit_->setFocus(Qt::MouseFocusReason); });
+    up_->setAccessibleName(QStringLiteral("Up"));
+    down_->setAccessibleName(QStringLiteral("Down"));
     setValue(0);
+}
+
+void SpinEdit::showEvent(QShowEvent*)
+{
+    edit_->setAccessibleName(accessibleName());
+    edit_->setAccessibleDescription(accessibleDescription());
 }
 
 int SpinEdit::value()

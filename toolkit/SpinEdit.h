@@ -36,6 +36,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
+    // The field's accessible name and description, as the form sets them, go to the line
+    // edit, which is what has the keyboard.
+    void showEvent(QShowEvent*) override;
 
 private:
     qint64 bounded(qint64 v) const;

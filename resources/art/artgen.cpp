@@ -2,7 +2,8 @@
 //
 //   artgen <output-directory>
 //
-// Writes board.png, black.png, white.png, icon16.png and icon32.png.
+// Writes board.png, black.png and white.png with their @2x twins, and the icon at
+// 16, 32, 64, 128 and 256 pixels.
 // Everything is computed from a fixed seed with our own hash/noise
 // functions, so every run produces bit-identical files.
 
@@ -173,6 +174,7 @@ private:
 // Board
 // ---------------------------------------------------------------------------
 
+// Sizes at 1x; a picture drawn at scale s multiplies every one of them by s.
 constexpr int kBoardPixels = 454;
 constexpr int kCells = 15;
 constexpr int kPitch = 30;
@@ -182,12 +184,12 @@ enum class Edge { None, Dark, Light };
 
 // Recessed cell: top/left two lines dark, bottom/right three lines light.
 // Where they meet (top-right and bottom-left corners) the split is mitred.
-Edge cellEdge(int u, int v)
+Edge cellEdge(int u, int v, int s)
 {
-    const bool dark = u < 2 || v < 2;
-    const bool light = u >= kPitch - 3 || v >= kPitch - 3;
+    const bool dark = u < 2 * s || v < 2 * s;
+    const bool light = u >= (kPitch - 3) * s || v >= (kPitch - 3) * s;
     if (dark && light)
-        return (u + v < kPitch - 1) ? Edge::Dark : Edge::Light;
+        return (u + v < kPitch * s - 1) ? Edge::Dark : Edge::Light;
     if (dark)
         return Edge::Dark;
     if (light)
@@ -195,31 +197,33 @@ Edge cellEdge(int u, int v)
     return Edge::None;
 }
 
-Rgb boardPixel(const Wood &wood, int x, int y)
+// Pixel (x, y) of the board drawn at scale s. The wood is sampled at the same place of the
+// board at every scale, so the 2x board shows the same grain, only finer.
+Rgb boardPixel(const Wood &wood, int x, int y, int s)
 {
-    const Rgb base = wood.at(x + 0.5, y + 0.5);
-    const int last = kBoardPixels - 1;
+    const Rgb base = wood.at((x + 0.5) / s, (y + 0.5) / s);
+    const int last = kBoardPixels * s - 1;
 
     // Sunken frame around the whole board, drawn over the cells.
-    const bool frameDark = x <= 4 || y <= 4;
-    const bool frameLight = x >= last - 4 || y >= last - 4;
+    const bool frameDark = x < 5 * s || y < 5 * s;
+    const bool frameLight = x > last - 5 * s || y > last - 5 * s;
     if (frameDark || frameLight) {
         bool useDark = frameDark;
         if (frameDark && frameLight)
             useDark = x + y < last;
         if (useDark) {
-            const int d = std::min(x, y);
+            const int d = std::min(x, y) / s;
             const double factor = d <= 2 ? 0.36 : (d == 3 ? 0.46 : 0.56);
             return darken(base, factor);
         }
-        const int d = last - std::max(x, y);
+        const int d = (last - std::max(x, y)) / s;
         const double t = d <= 1 ? 0.42 : 0.35;
         return lighten(base, t);
     }
 
-    const int u = (x - kOrigin) % kPitch;
-    const int v = (y - kOrigin) % kPitch;
-    switch (cellEdge(u, v)) {
+    const int u = (x - kOrigin * s) % (kPitch * s);
+    const int v = (y - kOrigin * s) % (kPitch * s);
+    switch (cellEdge(u, v, s)) {
     case Edge::Dark:
         return darken(base, 0.52);
     case Edge::Light:
@@ -230,32 +234,33 @@ Rgb boardPixel(const Wood &wood, int x, int y)
 
     // A soft shadow just inside the dark edge gives the recess some depth.
     double shade = 1.0;
-    if (u == 2 || v == 2)
+    if (u / s == 2 || v / s == 2)
         shade = 0.90;
-    else if (u == 3 || v == 3)
+    else if (u / s == 3 || v / s == 3)
         shade = 0.965;
     return darken(base, shade);
 }
 
-QImage drawBoard()
+QImage drawBoard(int s)
 {
     static_assert(kOrigin + kCells * kPitch + 2 == kBoardPixels);
     const Rgb target{210, 178, 108};
+    const int n = kBoardPixels * s;
 
     Wood wood(kSeed);
-    std::vector<Rgb> pixels(kBoardPixels * kBoardPixels);
+    std::vector<Rgb> pixels(n * n);
 
     // Render, measure the mean, shift the wood tone, repeat.
     for (int pass = 0; pass < 6; ++pass) {
         Rgb sum;
-        for (int y = 0; y < kBoardPixels; ++y) {
-            for (int x = 0; x < kBoardPixels; ++x) {
-                const Rgb c = boardPixel(wood, x, y);
-                pixels[y * kBoardPixels + x] = c;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const Rgb c = boardPixel(wood, x, y, s);
+                pixels[y * n + x] = c;
                 sum = sum + Rgb{double(channel(c.r)), double(channel(c.g)), double(channel(c.b))};
             }
         }
-        const Rgb mean = sum * (1.0 / (kBoardPixels * kBoardPixels));
+        const Rgb mean = sum * (1.0 / (n * n));
         const Rgb error{target.r - mean.r, target.g - mean.g, target.b - mean.b};
         if (std::fabs(error.r) < 0.25 && std::fabs(error.g) < 0.25 && std::fabs(error.b) < 0.25)
             break;
@@ -263,10 +268,10 @@ QImage drawBoard()
         wood.offset = wood.offset + error * 1.1;
     }
 
-    QImage image(kBoardPixels, kBoardPixels, QImage::Format_RGB888);
-    for (int y = 0; y < kBoardPixels; ++y)
-        for (int x = 0; x < kBoardPixels; ++x)
-            image.setPixel(x, y, toQRgb(pixels[y * kBoardPixels + x]));
+    QImage image(n, n, QImage::Format_RGB888);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            image.setPixel(x, y, toQRgb(pixels[y * n + x]));
     return image;
 }
 
@@ -311,28 +316,30 @@ Rgb shadeStone(StoneColour colour, double nx, double ny)
 constexpr int kStonePixels = 26;
 const Rgb kKey{222, 189, 115};
 
-// Pixel (i, j) belongs to the stone when its centre lies inside the circle
-// of radius ~12.94 around (13, 13); that leaves 144 corner pixels.  The game
-// expects exactly 143 key-coloured pixels, so one more rim pixel on the
-// right-hand edge (half covered by the disc anyway) is counted as stone.
-bool inStone(int i, int j)
+// Pixel (i, j) of a stone drawn at scale s belongs to the stone when its
+// centre lies inside the circle of radius ~12.94 s around (13 s, 13 s); at 1x
+// that leaves 144 corner pixels.  The game expects exactly 143 key-coloured
+// pixels at 1x, so one more rim pixel on the right-hand edge (half covered by
+// the disc anyway) is counted as stone there.
+bool inStone(int i, int j, int s)
 {
-    const double dx = i + 0.5 - 13.0, dy = j + 0.5 - 13.0;
-    if (dx * dx + dy * dy < 167.5)
+    const double dx = i + 0.5 - 13.0 * s, dy = j + 0.5 - 13.0 * s;
+    if (dx * dx + dy * dy < 167.5 * s * s)
         return true;
-    return i == 25 && j == 9;
+    return s == 1 && i == 25 && j == 9;
 }
 
-QImage drawStone(StoneColour colour)
+QImage drawStone(StoneColour colour, int s)
 {
     const QRgb key = toQRgb(kKey);
-    QImage image(kStonePixels, kStonePixels, QImage::Format_RGB888);
+    const int n = kStonePixels * s;
+    QImage image(n, n, QImage::Format_RGB888);
     constexpr int ss = 8; // supersampling per axis
-    const double radius = 13.0;
+    const double radius = 13.0 * s;
 
-    for (int j = 0; j < kStonePixels; ++j) {
-        for (int i = 0; i < kStonePixels; ++i) {
-            if (!inStone(i, j)) {
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            if (!inStone(i, j, s)) {
                 image.setPixel(i, j, key);
                 continue;
             }
@@ -340,8 +347,8 @@ QImage drawStone(StoneColour colour)
             int inside = 0;
             for (int sy = 0; sy < ss; ++sy) {
                 for (int sx = 0; sx < ss; ++sx) {
-                    const double px = i + (sx + 0.5) / ss - 13.0;
-                    const double py = j + (sy + 0.5) / ss - 13.0;
+                    const double px = i + (sx + 0.5) / ss - radius;
+                    const double py = j + (sy + 0.5) / ss - radius;
                     if (px * px + py * py >= radius * radius)
                         continue;
                     sum = sum + shadeStone(colour, px / radius, py / radius);
@@ -466,7 +473,9 @@ QImage drawIcon(int n)
                                        channel(alpha * 255.0)));
         }
     }
-    return quantise(image, 256);
+    // The small icons keep to 256 colours, like the window icons of old; the large ones are
+    // for the desktop's icon theme and keep every colour.
+    return n <= 32 ? quantise(image, 256) : image;
 }
 
 // Reduce an image to at most maxColours distinct ARGB values by dropping
@@ -501,7 +510,7 @@ QImage quantise(const QImage &src, int maxColours)
     return img;
 }
 
-bool save(const QImage &image, const std::string &dir, const char *name)
+bool save(const QImage &image, const std::string &dir, const std::string &name)
 {
     const std::string path = dir + "/" + name;
     if (!image.save(QString::fromStdString(path), "PNG")) {
@@ -529,10 +538,13 @@ int main(int argc, char **argv)
     }
 
     bool ok = true;
-    ok &= save(drawBoard(), dir, "board.png");
-    ok &= save(drawStone(StoneColour::Black), dir, "black.png");
-    ok &= save(drawStone(StoneColour::White), dir, "white.png");
-    ok &= save(drawIcon(16), dir, "icon16.png");
-    ok &= save(drawIcon(32), dir, "icon32.png");
+    for (const int s : {1, 2}) {
+        const std::string suffix = s == 1 ? ".png" : "@2x.png";
+        ok &= save(drawBoard(s), dir, "board" + suffix);
+        ok &= save(drawStone(StoneColour::Black, s), dir, "black" + suffix);
+        ok &= save(drawStone(StoneColour::White, s), dir, "white" + suffix);
+    }
+    for (const int n : {16, 32, 64, 128, 256})
+        ok &= save(drawIcon(n), dir, "icon" + std::to_string(n) + ".png");
     return ok ? 0 : 1;
 }
