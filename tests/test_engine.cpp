@@ -1,0 +1,298 @@
+// The engine: its five-in-a-row rule against the board model's, move legality, tactics it must
+// find (a table of positions), answering when cancelled, and a whole game against itself.
+#include "engine/Engine.h"
+#include "game/Game.h"
+
+#include <QTest>
+
+#include <random>
+
+using engine::Black;
+using engine::Empty;
+using engine::Move;
+using engine::White;
+using Diagram = QStringList;
+using Moves = QList<Move>;
+Q_DECLARE_METATYPE(Moves)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Rows of a board from row `top` down: X black, O white, . empty, * an empty cell that is a
+// right answer. Columns start at 0.
+Moves setUp(engine::Engine& e, int top, const Diagram& rows, int toMove)
+{
+    e.newMatch();
+    Moves answers;
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x) {
+            const QChar c = rows[y][x];
+            const Move m{x, top + y};
+            if (c == 'X')
+                e.place(m, Black);
+            else if (c == 'O')
+                e.place(m, White);
+            else if (c == '*')
+                answers << m;
+        }
+    e.setToMove(toMove);
+    return answers;
+}
+
+QByteArray show(Move m)
+{
+    return QByteArray::number(m.x) + "," + QByteArray::number(m.y);
+}
+
+// Plays the position out between the side to move and a defender; the winner, or Empty.
+int playOut(engine::Engine& attacker, engine::Engine& defender, int moves)
+{
+    for (int i = 0; i < moves && attacker.winner() == Empty && !attacker.full(); ++i) {
+        engine::Engine& e = i % 2 == 0 ? attacker : defender;
+        const Move m = e.best(300ms);
+        if (!attacker.play(m) || !defender.play(m))
+            return -2;
+    }
+    return attacker.winner();
+}
+
+} // namespace
+
+class EngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fiveInARow_data();
+    void fiveInARow();
+    void sameRuleAsTheBoardModel();
+    void legality();
+    void tactics_data();
+    void tactics();
+    void defendsAgainstFours();
+    void cancelled();
+    void wholeGame();
+};
+
+void EngineTest::fiveInARow_data()
+{
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("winner");
+    QTest::newRow("four") << Diagram{"XXXX..........."} << -1;
+    QTest::newRow("five across") << Diagram{"..XXXXX........"} << Black;
+    QTest::newRow("overline") << Diagram{"OOOOOOO........"} << White;
+    QTest::newRow("broken") << Diagram{"XXX.XX........."} << -1;
+    QTest::newRow("down") << Diagram{"O", "O", "O", "O", "O"} << White;
+    QTest::newRow("diagonal") << Diagram{"....X", "...X", "..X", ".X", "X"} << Black;
+    QTest::newRow("across the right edge") << Diagram{"...........XXXX", "X"} << -1;
+    QTest::newRow("mixed") << Diagram{"XXOXX..........", "OOXOO"} << -1;
+}
+
+void EngineTest::fiveInARow()
+{
+    QFETCH(Diagram, rows);
+    QFETCH(int, winner);
+    engine::Engine e;
+    setUp(e, 10, rows, Black);
+    QCOMPARE(e.winner(), winner);
+    game g;
+    for (int x = 0; x < 15; ++x)
+        for (int y = 0; y < 15; ++y)
+            g.place(e.at({x, y}), x, y);
+    QCOMPARE(g.winner(), winner);
+}
+
+// Random games in random corners of the board until someone makes five: the engine must see
+// every five the board model sees, and no other.
+void EngineTest::sameRuleAsTheBoardModel()
+{
+    std::mt19937 random(7);
+    engine::Engine e;
+    for (int round = 0; round < 300; ++round) {
+        const int w = 5 + int(random() % 11), h = 5 + int(random() % 11);
+        const int left = int(random() % (16 - w)), top = int(random() % (16 - h));
+        e.newMatch(int(random() % 2));
+        game g;
+        for (int n = 0; n < w * h && e.winner() == Empty; ++n) {
+            Move m;
+            do
+                m = {left + int(random() % w), top + int(random() % h)};
+            while (e.at(m) != Empty);
+            const int colour = e.toMove();
+            QVERIFY(e.play(m));
+            g.place(colour, m.x, m.y);
+            QCOMPARE(e.toMove(), 1 - colour);
+            QCOMPARE(e.winner(), g.winner());
+        }
+    }
+}
+
+void EngineTest::legality()
+{
+    engine::Engine e;
+    e.newMatch(White);
+    QCOMPARE(e.toMove(), White);
+    QVERIFY(e.play({7, 7}));
+    QCOMPARE(e.at({7, 7}), White);
+    QVERIFY(!e.play({7, 7}));
+    QVERIFY(!e.play({15, 0}));
+    QVERIFY(!e.play({0, -1}));
+    QCOMPARE(e.toMove(), Black);
+
+    setUp(e, 0, {"XXXX"}, Black);
+    QVERIFY(e.play({4, 0}));
+    QCOMPARE(e.winner(), Black);
+    QVERIFY(!e.play({0, 5}));
+    QCOMPARE(e.best(10ms), Move{});
+    QVERIFY(e.take({2, 0}));
+    QCOMPARE(e.winner(), Empty);
+    QVERIFY(!e.take({2, 0}));
+
+    // A full board without five: no move left.
+    e.newMatch();
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x)
+            QVERIFY(e.place({x, y}, (x / 2 + y) % 2 ? Black : White));
+    QCOMPARE(e.winner(), Empty);
+    QVERIFY(e.full());
+    QCOMPARE(e.best(10ms), Move{});
+}
+
+void EngineTest::tactics_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("toMove");
+    QTest::addColumn<bool>("wins");   // the answer must then win against any defence
+
+    QTest::newRow("win in one before blocking") << 5 << Diagram{
+        "..OXXXX*.......",
+        "...............",
+        "...*OOOOX......",
+    } << Black << true;
+    QTest::newRow("block a four, not make an open four") << 5 << Diagram{
+        "..OXXXX*.......",
+        "...............",
+        "....OOO........",
+    } << White << false;
+    QTest::newRow("block a four, white first") << 3 << Diagram{
+        "....O..........",
+        "....X..........",
+        "....X....O.....",
+        "....X..........",
+        "....X..........",
+        "....*..........",
+    } << White << false;
+    QTest::newRow("block an open three") << 6 << Diagram{
+        "...............",
+        ".....O.........",
+        "...*XXX*.......",
+        "...............",
+        ".........O.....",
+    } << White << false;
+    QTest::newRow("block a broken three") << 6 << Diagram{
+        "...............",
+        "..*X*XX*.......",
+        "...............",
+        "......O...O....",
+    } << White << false;
+    // Four first moves win here by fours alone.
+    QTest::newRow("win by fours") << 3 << Diagram{
+        "......O........",
+        "......X........",
+        "......X........",
+        ".....**XXXO....",
+        "..OXXX**.......",
+        "...............",
+        "...............",
+        "...............",
+        "...........O...",
+    } << Black << true;
+    QTest::newRow("win by a double three") << 0 << Diagram{
+        "O.............O",
+        "...............",
+        "...............",
+        "...............",
+        "...............",
+        "...............",
+        "........X......",
+        "........X......",
+        "......XX*......",
+        "...............",
+        "...............",
+        "...............",
+        "...............",
+        "...............",
+        "O.............O",
+    } << Black << true;
+}
+
+void EngineTest::tactics()
+{
+    QFETCH(int, top);
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    QFETCH(bool, wins);
+    engine::Engine e(4), defender(4);
+    const Moves answers = setUp(e, top, rows, toMove);
+    setUp(defender, top, rows, toMove);
+    const Move m = e.best(400ms);
+    QVERIFY2(answers.contains(m), show(m));
+    if (wins) {
+        QCOMPARE(playOut(e, defender, 20), toMove);
+    }
+}
+
+// The position above where black wins by fours, but white to move: after white's move black
+// must have no win by fours left.
+void EngineTest::defendsAgainstFours()
+{
+    const Diagram rows{
+        "......O........",
+        "......X........",
+        "......X........",
+        ".......XXXO....",
+        "..OXXX.........",
+    };
+    engine::Engine e;
+    setUp(e, 3, rows, Black);
+    QVERIFY(e.winByFours().onBoard());
+    setUp(e, 3, rows, White);
+    const Move m = e.best(400ms);
+    QVERIFY(e.play(m));
+    QCOMPARE(e.winByFours(), Move{});
+}
+
+// A cancel flag that is already set: the engine answers at once with a legal move even when
+// given an hour (a hang here ends the test by its time-out).
+void EngineTest::cancelled()
+{
+    engine::Engine e(5);
+    setUp(e, 5, {"....O.X", ".....X.", "....XO.", "...O..."}, White);
+    const std::atomic<bool> cancel{true};
+    const Move m = e.best(std::chrono::hours(1), &cancel);
+    QVERIFY(m.onBoard());
+    QCOMPARE(e.at(m), Empty);
+}
+
+// Two engines play one whole game to a result, with legal moves only, the loser's colour first.
+void EngineTest::wholeGame()
+{
+    engine::Engine a(1), b(2);
+    a.newMatch(White);
+    b.newMatch(White);
+    game g;
+    for (int n = 0; n < 225 && a.winner() == Empty; ++n) {
+        engine::Engine& e = n % 2 == 0 ? a : b;
+        const Move m = e.best(30ms);
+        const int colour = a.toMove();
+        QVERIFY2(a.play(m) && b.play(m), show(m));
+        g.place(colour, m.x, m.y);
+    }
+    QVERIFY(a.winner() != Empty || a.full());
+    QCOMPARE(b.winner(), a.winner());
+    QCOMPARE(g.winner(), a.winner());
+}
+
+QTEST_APPLESS_MAIN(EngineTest)
+#include "test_engine.moc"
