@@ -125,7 +125,7 @@ bool Brain::handle(std::string line, std::ostream& out)
             else
                 (argument == "timeout_turn" ? turnLimit : timeLeft) = std::chrono::milliseconds(n);
         }
-    } else if (!started) {
+    } else if (!started && (command == "BEGIN" || command == "TURN" || command == "BOARD" || command == "RESTART" || command == "TAKEBACK")) {
         error = "ERROR no START yet";
     } else if (command == "BEGIN") {
         error = move(out);
