@@ -2,6 +2,7 @@
 // find (a table of positions), answering when cancelled, and a whole game against itself.
 #include "engine/Engine.h"
 #include "game/Game.h"
+#include "Tactics.h"
 
 #include <QTest>
 
@@ -19,8 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Rows of a board from row `top` down: X black, O white, . empty, * an empty cell that is a
-// right answer. Columns start at 0.
+// Sets up a diagram as in Tactics.h; returns the cells marked as right answers.
 Moves setUp(engine::Engine& e, int top, const Diagram& rows, int toMove)
 {
     e.newMatch();
@@ -163,68 +163,13 @@ void EngineTest::tactics_data()
     QTest::addColumn<int>("top");
     QTest::addColumn<Diagram>("rows");
     QTest::addColumn<int>("toMove");
-    QTest::addColumn<bool>("wins");   // the answer must then win against any defence
-
-    QTest::newRow("win in one before blocking") << 5 << Diagram{
-        "..OXXXX*.......",
-        "...............",
-        "...*OOOOX......",
-    } << Black << true;
-    QTest::newRow("block a four, not make an open four") << 5 << Diagram{
-        "..OXXXX*.......",
-        "...............",
-        "....OOO........",
-    } << White << false;
-    QTest::newRow("block a four, white first") << 3 << Diagram{
-        "....O..........",
-        "....X..........",
-        "....X....O.....",
-        "....X..........",
-        "....X..........",
-        "....*..........",
-    } << White << false;
-    QTest::newRow("block an open three") << 6 << Diagram{
-        "...............",
-        ".....O.........",
-        "...*XXX*.......",
-        "...............",
-        ".........O.....",
-    } << White << false;
-    QTest::newRow("block a broken three") << 6 << Diagram{
-        "...............",
-        "..*X*XX*.......",
-        "...............",
-        "......O...O....",
-    } << White << false;
-    // Four first moves win here by fours alone.
-    QTest::newRow("win by fours") << 3 << Diagram{
-        "......O........",
-        "......X........",
-        "......X........",
-        ".....**XXXO....",
-        "..OXXX**.......",
-        "...............",
-        "...............",
-        "...............",
-        "...........O...",
-    } << Black << true;
-    QTest::newRow("win by a double three") << 0 << Diagram{
-        "O.............O",
-        "...............",
-        "...............",
-        "...............",
-        "...............",
-        "...............",
-        "........X......",
-        "........X......",
-        "......XX*......",
-        "...............",
-        "...............",
-        "...............",
-        "...............",
-        "...............",
-        "O.............O",
-    } << Black << true;
+    QTest::addColumn<bool>("wins");
+    for (const tactics::Position& p : tactics::all()) {
+        Diagram rows;
+        for (const std::string& r : p.rows)
+            rows << QString::fromStdString(r);
+        QTest::newRow(p.name) << p.top << rows << p.toMove << p.wins;
+    }
 }
 
 void EngineTest::tactics()
