@@ -67,10 +67,24 @@ Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
     return s;
 }
 
+// The two bits of the neighbour at offset k (-4..4 but 0) in a cell's line key.
+constexpr int slot(int k) { return k < 0 ? k + 4 : k + 3; }
+
+constexpr int shapeValue[9] = {0, 2, 6, 20, 25, 100, 120, 600, 5000};
+constexpr int threatValue[Threats] = {0, 0, 400, 0, 800, 1500, 0};
+
+} // namespace
+
 // Shape by the eight neighbours of a cell along one line, two bits each (0 free, 1 own,
 // 2 blocked), nearest the far end first on one side and the cell outwards on the other.
+struct Cell {
+    std::int16_t value;
+    Threat threat;
+};
+
 struct Tables {
     std::array<std::uint8_t, 1 << 16> shape{};
+    std::array<Cell, 9 * 9 * 9 * 9> cells{};   // by the shapes of a cell's four lines
     std::uint64_t zobrist[2][Cells]{};
 
     Tables()
@@ -88,6 +102,28 @@ struct Tables {
             l[4] = 1;
             shape[key] = valid ? classify(l, memo) : None;
         }
+        for (int k = 0; k < 9 * 9 * 9 * 9; ++k) {
+            int n[9] = {};
+            int v = 0;
+            for (int d = 0, rest = k; d < 4; ++d, rest /= 9) {
+                n[rest % 9]++;
+                v += shapeValue[rest % 9];
+            }
+            Threat t = Quiet;
+            if (n[Five])
+                t = MakesFive;
+            else if (n[OpenFour] || n[Four] >= 2)
+                t = MakesOpenFour;
+            else if (n[Four] && n[OpenThree])
+                t = MakesFourThree;
+            else if (n[Four])
+                t = MakesFour;
+            else if (n[OpenThree] >= 2)
+                t = MakesDoubleThree;
+            else if (n[OpenThree])
+                t = MakesThree;
+            cells[k] = {std::int16_t(v + threatValue[t]), t};
+        }
         std::uint64_t x = 0x9E3779B97F4A7C15ull;
         for (auto& side : zobrist)
             for (auto& z : side) {
@@ -100,17 +136,14 @@ struct Tables {
     }
 };
 
+namespace {
+
 const Tables& tables()
 {
     static const Tables t;
     return t;
 }
 
-constexpr int shapeValue[9] = {0, 2, 6, 20, 25, 100, 120, 600, 10000};
-constexpr int threatValue[Threats] = {0, 0, 400, 0, 800, 1500, 0};
-
-// What a cell's value is made of, so that code and value stay in step.
-constexpr std::uint8_t codeOf[2][4] = {{1, 2, 0, 2}, {2, 1, 0, 2}};   // [colour][cell content]
 
 } // namespace
 
@@ -126,144 +159,152 @@ const std::array<int, N * N>& Board::cells()
     return all;
 }
 
-std::uint64_t Board::key(int colour, int i)
+std::uint64_t Board::zobrist(int colour, int i)
 {
     return tables().zobrist[colour][i];
 }
 
-Board::Board()
+Board::Board() : t(&tables())
 {
     clear();
 }
 
 void Board::clear()
 {
-    tables();
     std::fill(std::begin(cell), std::end(cell), Wall);
+    std::memset(key, 0, sizeof key);
     std::memset(shape, 0, sizeof shape);
     std::memset(threat, 0, sizeof threat);
     std::memset(value, 0, sizeof value);
     std::memset(count, 0, sizeof count);
     std::memset(near, 0, sizeof near);
+    std::memset(inColumn, 0, sizeof inColumn);
+    std::memset(inRow, 0, sizeof inRow);
     total[0] = total[1] = 0;
     hash = 0;
     stones = 0;
     for (int i : cells())
         cell[i] = Free;
+    const auto& shapes = t->shape;
     for (int i : cells()) {
         for (int d = 0; d < 4; ++d)
-            lineChanged(i, d);
-        count[0][Quiet]++;
-        count[1][Quiet]++;
-        refresh(i);
-    }
-}
-
-void Board::lineChanged(int i, int d)
-{
-    const auto& shapes = tables().shape;
-    const int s = Step[d];
-    unsigned k0 = 0, k1 = 0;
-    for (int k = 0; k < 4; ++k) {
-        int v = cell[i - (4 - k) * s];
-        k0 |= unsigned(codeOf[0][v]) << (2 * k);
-        k1 |= unsigned(codeOf[1][v]) << (2 * k);
-        int w = cell[i + (k + 1) * s];
-        k0 |= unsigned(codeOf[0][w]) << (2 * (k + 4));
-        k1 |= unsigned(codeOf[1][w]) << (2 * (k + 4));
-    }
-    shape[0][i][d] = shapes[k0];
-    shape[1][i][d] = shapes[k1];
-}
-
-void Board::refresh(int i)
-{
-    for (int c = 0; c < 2; ++c) {
-        int n[9] = {};
-        int v = 0;
-        for (int d = 0; d < 4; ++d) {
-            n[shape[c][i][d]]++;
-            v += shapeValue[shape[c][i][d]];
+            for (int k = -4; k <= 4; ++k)
+                if (k != 0 && cell[i + k * Step[d]] == Wall)
+                    for (int c = 0; c < 2; ++c)
+                        key[c][i][d] |= std::uint16_t(2 << (2 * slot(k)));
+        for (int c = 0; c < 2; ++c) {
+            for (int d = 0; d < 4; ++d)
+                shape[c][i][d] = shapes[key[c][i][d]];
+            count[c][Quiet]++;
+            refresh(c, i);
         }
-        Threat t = Quiet;
-        if (n[Five])
-            t = MakesFive;
-        else if (n[OpenFour] || n[Four] >= 2)
-            t = MakesOpenFour;
-        else if (n[Four] && n[OpenThree])
-            t = MakesFourThree;
-        else if (n[Four])
-            t = MakesFour;
-        else if (n[OpenThree] >= 2)
-            t = MakesDoubleThree;
-        else if (n[OpenThree])
-            t = MakesThree;
-        v += threatValue[t];
-        count[c][threat[c][i]]--;
-        count[c][t]++;
-        threat[c][i] = t;
-        total[c] += v - value[c][i];
-        value[c][i] = v;
     }
+}
+
+void Board::refresh(int c, int i)
+{
+    const std::uint8_t* s = shape[c][i];
+    const Cell& x = t->cells[((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3]];
+    if (x.threat != threat[c][i]) {
+        count[c][threat[c][i]]--;
+        count[c][x.threat]++;
+        threat[c][i] = x.threat;
+    }
+    total[c] += x.value - value[c][i];
+    value[c][i] = x.value;
 }
 
 void Board::forget(int i)
 {
     for (int c = 0; c < 2; ++c) {
         count[c][threat[c][i]]--;
+        count[c][Quiet]++;
         total[c] -= value[c][i];
         value[c][i] = 0;
         threat[c][i] = Quiet;
-        std::memset(shape[c][i], 0, 4);
     }
+}
+
+// Tells the cells in the lines through i that a stone came (sign 1) or went (-1) on i.
+void Board::neighbours(int i, int sign)
+{
+    const auto& shapes = t->shape;
+    const int colour = cell[i];
+    const int own = 1, blocked = 2;
+    for (int d = 0; d < 4; ++d)
+        for (int dir : {-1, 1})
+            for (int k = 1; k <= 4; ++k) {
+                const int j = i + dir * k * Step[d];
+                if (cell[j] == Wall)
+                    break;
+                // i is at offset -dir * k from j.
+                const int shift = 2 * slot(-dir * k);
+                for (int c = 0; c < 2; ++c)
+                    key[c][j][d] = std::uint16_t(key[c][j][d] + sign * ((c == colour ? own : blocked) << shift));
+                if (cell[j] == Free) {
+                    const std::uint8_t s0 = shapes[key[0][j][d]], s1 = shapes[key[1][j][d]];
+                    // Most stones change nothing four cells away.
+                    if (s0 != shape[0][j][d]) {
+                        shape[0][j][d] = s0;
+                        refresh(0, j);
+                    }
+                    if (s1 != shape[1][j][d]) {
+                        shape[1][j][d] = s1;
+                        refresh(1, j);
+                    }
+                }
+            }
 }
 
 void Board::put(int i, int colour)
 {
     forget(i);
     cell[i] = colour;
-    hash ^= key(colour, i);
+    hash ^= zobrist(colour, i);
     ++stones;
+    ++inColumn[column(i)];
+    ++inRow[row(i)];
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]++;
-    for (int d = 0; d < 4; ++d)
-        for (int sign : {-1, 1})
-            for (int k = 1; k <= 4; ++k) {
-                int j = i + sign * k * Step[d];
-                if (cell[j] == Wall)
-                    break;
-                if (cell[j] == Free) {
-                    lineChanged(j, d);
-                    refresh(j);
-                }
-            }
+    neighbours(i, 1);
 }
 
 void Board::remove(int i)
 {
-    hash ^= key(cell[i], i);
+    neighbours(i, -1);
+    hash ^= zobrist(cell[i], i);
     cell[i] = Free;
     --stones;
+    --inColumn[column(i)];
+    --inRow[row(i)];
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]--;
-    count[0][Quiet]++;
-    count[1][Quiet]++;
-    for (int d = 0; d < 4; ++d)
-        lineChanged(i, d);
-    refresh(i);
-    for (int d = 0; d < 4; ++d)
-        for (int sign : {-1, 1})
-            for (int k = 1; k <= 4; ++k) {
-                int j = i + sign * k * Step[d];
-                if (cell[j] == Wall)
-                    break;
-                if (cell[j] == Free) {
-                    lineChanged(j, d);
-                    refresh(j);
-                }
-            }
+    const auto& shapes = t->shape;
+    for (int c = 0; c < 2; ++c) {
+        for (int d = 0; d < 4; ++d)
+            shape[c][i][d] = shapes[key[c][i][d]];
+        refresh(c, i);
+    }
+}
+
+Board::Area Board::area(int margin) const
+{
+    Area a{N, N, -1, -1};
+    for (int k = 0; k < N; ++k) {
+        if (inColumn[k]) {
+            a.left = std::min(a.left, k);
+            a.right = k;
+        }
+        if (inRow[k]) {
+            a.top = std::min(a.top, k);
+            a.bottom = k;
+        }
+    }
+    if (a.right < 0)
+        return {N / 2, N / 2, N / 2, N / 2};
+    return {std::max(0, a.left - margin), std::max(0, a.top - margin), std::min(N - 1, a.right + margin), std::min(N - 1, a.bottom + margin)};
 }
 
 bool Board::fiveThrough(int i) const
@@ -291,10 +332,5 @@ int Board::first(int colour, Threat t) const
     return -1;
 }
 
-Shape Board::best(int colour, int i) const
-{
-    const std::uint8_t* s = shape[colour][i];
-    return Shape(std::max(std::max(s[0], s[1]), std::max(s[2], s[3])));
-}
 
 } // namespace engine::detail

@@ -4,6 +4,7 @@
 // there would make for each colour in each of its four lines. A stone updates only the cells
 // within four steps of it along its lines, so the evaluation costs nothing extra per node.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -27,6 +28,8 @@ enum Shape : std::uint8_t { None, One, Two, OpenTwo, Three, OpenThree, Four, Ope
 // What a stone makes over its four lines together, weakest first.
 enum Threat : std::uint8_t { Quiet, MakesThree, MakesDoubleThree, MakesFour, MakesFourThree, MakesOpenFour, MakesFive, Threats };
 
+struct Tables;
+
 class Board {
 public:
     Board();
@@ -35,25 +38,36 @@ public:
     void remove(int i);
     bool fiveThrough(int i) const;            // a line of five or more through the stone on i
     int first(int colour, Threat t) const;    // a cell where colour's stone makes t, or -1
-    Shape best(int colour, int i) const;      // the strongest line a stone on i makes
+    Shape best(int colour, int i) const       // the strongest line a stone on i makes
+    {
+        const std::uint8_t* s = shape[colour][i];
+        return Shape(std::max(std::max(s[0], s[1]), std::max(s[2], s[3])));
+    }
+    struct Area {
+        int left, top, right, bottom;
+    };
+    Area area(int margin) const;              // around the stones, within the board
 
     int cell[Cells];
+    std::uint16_t key[2][Cells][4];            // the eight neighbours in each line, see Board.cpp
     std::uint8_t shape[2][Cells][4];
     std::uint8_t threat[2][Cells];
     int value[2][Cells];
     int total[2];                              // sum of value over the empty cells
     int count[2][Threats];                     // empty cells by threat
     std::uint8_t near[Cells];                  // stones within two cells either way
+    std::uint8_t inColumn[N], inRow[N];        // stones in each column and row
     std::uint64_t hash;
     int stones;
 
     static const std::array<int, N * N>& cells();   // every index on the board
-    static std::uint64_t key(int colour, int i);
+    static std::uint64_t zobrist(int colour, int i);
 
 private:
-    void refresh(int i);
+    const Tables* t;
+    void refresh(int colour, int i);
     void forget(int i);
-    void lineChanged(int i, int d);
+    void neighbours(int i, int sign);
 };
 
 } // namespace engine::detail

@@ -113,16 +113,21 @@ struct Engine::Search {
         const bool answer = b.count[o][MakesOpenFour] > 0;
         Scored moves[N * N];
         int n = 0;
-        for (int i : Board::cells()) {
-            if (b.cell[i] != Free)
-                continue;
-            if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
-                int score = b.value[s][i] * 5 / 4 + b.value[o][i] + history[s][i];
-                moves[n++] = {i, i == first ? Infinity : score};
+        // Every cell worth a move is near a stone, answers to a three included.
+        const Board::Area area = b.area(answer ? 4 : 2);
+        for (int x = area.left; x <= area.right; ++x)
+            for (int i = index(x, area.top), end = index(x, area.bottom); i <= end; ++i) {
+                if (b.cell[i] != Free)
+                    continue;
+                if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
+                    int score = b.value[s][i] * 5 / 4 + b.value[o][i] + history[s][i];
+                    moves[n++] = {i, i == first ? Infinity : score};
+                }
             }
-        }
-        int keep = answer ? n : std::min(n, breadth);
-        std::partial_sort(moves, moves + keep, moves + n, [](const Scored& a, const Scored& c) { return a.score > c.score; });
+        const int keep = answer ? n : std::min(n, breadth);
+        const auto better = [](const Scored& x, const Scored& y) { return x.score > y.score; };
+        std::nth_element(moves, moves + keep - 1, moves + n, better);
+        std::sort(moves, moves + keep, better);
         for (int k = 0; k < keep; ++k)
             out[k] = moves[k].cell;
         return keep;

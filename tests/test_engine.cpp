@@ -1,5 +1,6 @@
 // The engine: its five-in-a-row rule against the board model's, move legality, tactics it must
 // find (a table of positions), answering when cancelled, and a whole game against itself.
+#include "engine/Board.h"
 #include "engine/Engine.h"
 #include "game/Game.h"
 #include "Tactics.h"
@@ -66,6 +67,7 @@ private slots:
     void fiveInARow_data();
     void fiveInARow();
     void sameRuleAsTheBoardModel();
+    void incrementalShapes();
     void legality();
     void tactics_data();
     void tactics();
@@ -124,6 +126,45 @@ void EngineTest::sameRuleAsTheBoardModel()
             QCOMPARE(e.toMove(), 1 - colour);
             QCOMPARE(e.winner(), g.winner());
         }
+    }
+}
+
+// The line shapes kept up to date stone by stone, stones taken back included, must be what a
+// board built from scratch with the same stones has.
+void EngineTest::incrementalShapes()
+{
+    using engine::detail::Board;
+    std::mt19937 random(3);
+    auto kept = std::make_unique<Board>();
+    for (int step = 0; step < 600; ++step) {
+        const int i = Board::cells()[random() % 225];
+        if (kept->cell[i] == engine::detail::Free)
+            kept->put(i, int(random() % 2));
+        else if (random() % 3 == 0)
+            kept->remove(i);
+        if (step % 50 != 49)
+            continue;
+        auto fresh = std::make_unique<Board>();
+        for (int j : Board::cells())
+            if (kept->cell[j] != engine::detail::Free)
+                fresh->put(j, kept->cell[j]);
+        for (int j : Board::cells()) {
+            if (kept->cell[j] != engine::detail::Free)
+                continue;
+            for (int c = 0; c < 2; ++c) {
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(kept->shape[c][j]), 4),
+                         QByteArray(reinterpret_cast<const char*>(fresh->shape[c][j]), 4));
+                QCOMPARE(kept->value[c][j], fresh->value[c][j]);
+            }
+        }
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(kept->total[c], fresh->total[c]);
+            for (int t = engine::detail::MakesThree; t < engine::detail::Threats; ++t)
+                QCOMPARE(kept->count[c][t], fresh->count[c][t]);
+        }
+        QCOMPARE(kept->hash, fresh->hash);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(kept->near), sizeof kept->near),
+                 QByteArray(reinterpret_cast<const char*>(fresh->near), sizeof fresh->near));
     }
 }
 
