@@ -308,13 +308,36 @@ struct Engine::Search {
         return attack(depth, threes, 0) ? rootWin : -1;
     }
 
-    // Whether the side not to move would have a win by fours if it were its turn.
-    bool threatened()
+    bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+
+    // Whether the side not to move would have a forced win if it were its turn.
+    bool threatened(bool threes)
     {
         side ^= 1;
-        const bool r = attack(FoursDepth, false, 1);
+        const bool r = attack(threes ? ThreesDepth : FoursDepth, threes, 1);
         side ^= 1;
         return r;
+    }
+
+    // Keeps the moves after which the opponent has no forced win, if there are any and time
+    // allows to check them all; returns how many are left.
+    int keepDefences(int* moves, int n, bool threes)
+    {
+        int kept[N * N];
+        int k = 0;
+        for (int m = 0; m < n; ++m) {
+            make(moves[m]);
+            const bool lost = attack(threes ? ThreesDepth : FoursDepth, threes, 1);
+            unmake(moves[m]);
+            if (stopped)
+                return n;
+            if (!lost)
+                kept[k++] = moves[m];
+        }
+        if (k == 0)
+            return n;
+        std::copy(kept, kept + k, moves);
+        return k;
     }
 
     int forcedMove()
@@ -341,41 +364,34 @@ struct Engine::Search {
             stats.forced = true;
             return f;
         }
+        const Clock::time_point end = start + limit;
+        // Each threat search gets a share of the time; the main search gets the rest.
+        const auto within = [&](std::chrono::milliseconds share) {
+            deadline = std::min(end, Clock::now() + share);
+            stopped = cancelled();
+        };
         if (l.threats) {
-            if (int w = threatWin(false, FoursDepth); w >= 0) {
-                stats.forced = true;
-                return w;
-            }
-            if (!stopped) {
-                deadline = start + limit / 4;
-                const int w = threatWin(true, ThreesDepth);
-                deadline = start + limit;
-                if (w >= 0) {
+            for (bool threes : {false, true}) {
+                within(limit / 4);
+                if (int w = threatWin(threes, threes ? ThreesDepth : FoursDepth); w >= 0) {
                     stats.forced = true;
                     return w;
                 }
-                stopped = cancel && cancel->load();
             }
         }
 
         int moves[N * N];
         int n = generate(moves, -1, RootBreadth);
-        if (l.threats && !stopped && threatened()) {
-            // Keep only the moves after which the opponent has no win by fours, if there are any.
-            int kept[N * N];
-            int k = 0;
-            for (int m = 0; m < n && !stopped; ++m) {
-                make(moves[m]);
-                const bool lost = attack(FoursDepth, false, 1);
-                unmake(moves[m]);
-                if (!lost)
-                    kept[k++] = moves[m];
-            }
-            if (!stopped && k > 0) {
-                std::copy(kept, kept + k, moves);
-                n = k;
-            }
+        if (l.threats) {
+            within(limit / 8);
+            const bool fours = threatened(false);
+            const bool threes = !fours && !stopped && level >= 4 && threatened(true);
+            within(limit / 4);
+            if (fours || threes)
+                n = keepDefences(moves, n, threes);
         }
+        deadline = end;
+        stopped = cancelled();
         if (n == 1 || stopped) {
             stats.forced = n == 1;
             return moves[0];
@@ -528,12 +544,22 @@ Move Engine::best(std::chrono::milliseconds limit, const std::atomic<bool>* canc
 
 Move Engine::winByFours(int plies)
 {
+    return forcedWin(false, (plies + 1) / 2);
+}
+
+Move Engine::winByThrees()
+{
+    return forcedWin(true, ThreesDepth);
+}
+
+Move Engine::forcedWin(bool threes, int depth)
+{
     s->stats = {};
     if (s->won != Empty)
         return {};
     s->deadline = Clock::now() + 10s;
     s->stopped = false;
-    const int i = s->threatWin(false, (plies + 1) / 2);
+    const int i = s->threatWin(threes, depth);
     return i < 0 ? Move{} : Move{column(i), row(i)};
 }
 

@@ -67,11 +67,15 @@ public:
     Move best(const std::atomic<bool>* cancel = nullptr);
     Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
 
-    // A forced win for the side to move by fours only, or {-1, -1}; plies counts both sides.
+    // The first move of a forced win for the side to move by fours only (plies counts both
+    // sides), or by threes and fours as deep as best() looks; {-1, -1} if none is found.
     Move winByFours(int plies = 30);
+    Move winByThrees();
     const Stats& stats() const;
 
 private:
+    Move forcedWin(bool threes, int depth);
+
     struct Search;
     std::unique_ptr<Search> s;
 };

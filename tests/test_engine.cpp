@@ -71,7 +71,8 @@ private slots:
     void legality();
     void tactics_data();
     void tactics();
-    void defendsAgainstFours();
+    void defends_data();
+    void defends();
     void cancelled();
     void wholeGame();
 };
@@ -229,24 +230,55 @@ void EngineTest::tactics()
     }
 }
 
-// The position above where black wins by fours, but white to move: after white's move black
-// must have no win by fours left.
-void EngineTest::defendsAgainstFours()
+void EngineTest::defends_data()
 {
-    const Diagram rows{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("toMove");
+    QTest::addColumn<bool>("threes");
+    // The wins by fours of the tactics table, with the other side to move.
+    for (const tactics::Position& p : tactics::all()) {
+        if (p.kind != tactics::ByFours)
+            continue;
+        Diagram rows;
+        for (const std::string& r : p.rows)
+            rows << QString::fromStdString(r).replace('*', '.');
+        QTest::newRow(p.name) << p.top << rows << 1 - p.toMove << false;
+    }
+    QTest::newRow("a four and a three") << 6 << Diagram{
+        "...............",
+        "...OXXX........",
+        "........O......",
+        ".....O.X.......",
+        ".......X.......",
         "......O........",
-        "......X........",
-        "......X........",
-        ".......XXXO....",
-        "..OXXX.........",
-    };
+    } << White << false;
+    QTest::newRow("threes") << 6 << Diagram{
+        "...............",
+        "...OXXX........",
+        "......O.O......",
+        "....O..X.......",
+        ".......X.......",
+        ".......O.......",
+    } << White << true;
+}
+
+// Positions where the side not to move would have a forced win: the side to move must take it
+// away.
+void EngineTest::defends()
+{
+    QFETCH(int, top);
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    QFETCH(bool, threes);
     engine::Engine e;
-    setUp(e, 3, rows, Black);
-    QVERIFY(e.winByFours().onBoard());
-    setUp(e, 3, rows, White);
+    const auto forcedWin = [&] { return threes ? e.winByThrees() : e.winByFours(); };
+    setUp(e, top, rows, 1 - toMove);
+    QVERIFY(forcedWin().onBoard());
+    setUp(e, top, rows, toMove);
     const Move m = e.best(400ms);
     QVERIFY(e.play(m));
-    QCOMPARE(e.winByFours(), Move{});
+    QVERIFY2(!forcedWin().onBoard(), show(m));
 }
 
 // A cancel flag that is already set: the engine answers at once with a legal move even when
