@@ -102,8 +102,8 @@ void BrainTest::commands_data()
     QTest::newRow("a taken cell") << "START 15\nBEGIN\nTURN 7,7\n" << QStringList{"OK", "7,7", "ERROR.*"};
     QTest::newRow("bad moves") << "START 15\nTURN 15,3\nTURN 3\nTURN a,b\nTURN -1,0\nTURN 1,2,3\n"
                                << QStringList{"OK", "ERROR.*", "ERROR.*", "ERROR.*", "ERROR.*", "ERROR.*"};
-    QTest::newRow("a turn that must block a four") << "START 15\nBOARD\n7,7,2\n7,8,2\n7,9,2\n7,6,1\n1,1,1\n2,2,1\nDONE\nTURN 7,10\n"
-                                                   << QStringList{"OK", move, "7,11"};
+    QTest::newRow("a turn that must block a four") << "START 15\nBOARD\n0,0,2\n1,0,2\n2,0,2\n3,0,2\n7,7,2\n7,8,2\n7,9,2\n7,6,1\n1,1,1\n2,2,1\n5,5,1\nDONE\nTURN 7,10\n"
+                                                   << QStringList{"OK", "4,0", "7,11"};
     QTest::newRow("a board we win on") << "START 15\nBOARD\n3,5,1\n4,5,1\n5,5,1\n6,5,1\n2,5,2\n0,0,2\n1,0,2\nDONE\n"
                                        << QStringList{"OK", "7,5"};
     QTest::newRow("winning-line stones are not ours") << "START 15\nBOARD\n3,0,3\n4,0,3\n5,0,3\n6,0,3\n2,0,1\n9,9,1\nDONE\n"
