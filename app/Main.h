@@ -101,9 +101,6 @@ private:
     net::Connection* current() const;
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
-    void writeChat(const std::string& line);
-    // Tells a screen reader the last move and whose turn it is.
-    void describeBoard();
 
     // The board picture
     void saveCleanBoard();

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds the benchmarks and a Release game in build-bench next to this folder, runs all three
+# Builds the benchmarks and a Release game in build-bench next to this folder, runs them all
 # and prints their figures.
 set -eu
 
@@ -10,7 +10,7 @@ build=$source/build-bench
 "$source/scripts/setup.sh" libbenchmark-dev xvfb x11-utils
 
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENTALINK_BENCH=ON -DPENTALINK_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_board bench_net pentalink >/dev/null
+cmake --build "$build" --target bench_board bench_net bench_engine strength pentalink >/dev/null
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
@@ -22,3 +22,10 @@ echo "== network"
 echo
 echo "== start-up"
 "$here/startup.sh" "$build/pentalink"
+echo
+echo "== engine (budget: >= 1 M positions/s, every win by fours < 100 ms)"
+"$build/bench/bench_engine"
+echo
+echo "== levels against each other, at a fifth of their thinking time"
+"$build/bench/strength" 1 3 6 20 | tail -3
+"$build/bench/strength" 3 5 4 20 | tail -3

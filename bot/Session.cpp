@@ -66,7 +66,9 @@ int Session::run()
         {
             std::unique_lock lock(mutex_);
             const auto ready = [&] { return !steps_.empty() || done_; };
-            if (nextMatchAt_)
+            if (leaveBy_)
+                cv_.wait_for(lock, std::chrono::milliseconds(10), ready);
+            else if (nextMatchAt_)
                 cv_.wait_until(lock, *nextMatchAt_, ready);
             else
                 cv_.wait(lock, ready);
@@ -79,6 +81,9 @@ int Session::run()
         }
         if (step) {
             step();
+        } else if (leaveBy_) {
+            if (link_->finished() || Clock::now() >= *leaveBy_)
+                finish(0);
         } else if (nextMatchAt_ && Clock::now() >= *nextMatchAt_) {
             nextMatchAt_.reset();
             if (ended_) {
@@ -173,8 +178,12 @@ void Session::settle()
     if (config_.matchEnded)
         config_.matchEnded(moves_, winner);
     ++played_;
-    if (config_.games > 0 && played_ >= config_.games)
-        return finish(0);
+    if (config_.games > 0 && played_ >= config_.games) {
+        // What is queued, the last move above all, still goes out before the connection ends.
+        link_->leave();
+        leaveBy_ = Clock::now() + std::chrono::seconds(5);
+        return;
+    }
     nextMatchAt_ = Clock::now() + config_.nextMatchDelay;
 }
 

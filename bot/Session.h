@@ -99,6 +99,7 @@ private:
     bool ended_ = false; // the match has a result, or the board is full
     int played_ = 0;
     std::optional<Clock::time_point> nextMatchAt_;
+    std::optional<Clock::time_point> leaveBy_; // leaving: the connection ends once its queue is sent
 
     // The thinker: the Player's calls, in order, on a thread of their own.
     std::mutex jobsMutex_;

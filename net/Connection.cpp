@@ -63,6 +63,12 @@ void Connection::stop()
     wake_.signal();
 }
 
+void Connection::leave()
+{
+    leaving_ = true;
+    wake_.signal();
+}
+
 void Connection::handOff(const std::function<void()>& step)
 {
     Synchronize([&] {
@@ -159,6 +165,8 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
     Clock::time_point heldUntil{};
     while (running) {
         int ms = outgoingPass(fd);
+        if (ms < 0 && leaving_)
+            running = false;
         if (!running)
             break;
         if (cutter.holding())
@@ -197,17 +205,16 @@ void Connection::dispatch(const Message& m, const Side& side)
     case Kind::Greeting:
     {
         chatLine = "*** " + m.payload + side.greetingWording;
-        std::string ownName;
-        const bool ran = Synchronize([&] {
+        Synchronize([&] {
             connected = true;
-            // The answer carries the nickname as it is at this moment.
-            ownName = window_.settings().playerName;
+            // The answer carries the nickname as it is at this moment, and is queued before
+            // the window can queue anything in answer to the greeting.
+            if (side.answersGreeting)
+                push(greeting(window_.settings().playerName));
             if (window_.isCurrent(*this))
                 window_.peerGreeted(chatLine);
         });
         peerName = m.payload;
-        if (side.answersGreeting && ran)
-            push(greeting(ownName));
         break;
     }
     case Kind::Chat:

@@ -47,6 +47,8 @@ public:
     std::vector<Message> queued();
     // The stop request: the thread ends at once, cutting short any wait.
     void stop() override;
+    // Ends the connection once everything queued so far has been sent.
+    void leave();
     // How long a send may make no progress before the connection is given up (`sendLimit`).
     void setSendLimit(std::chrono::milliseconds limit) { sendLimit_ = limit.count(); }
 
@@ -98,6 +100,7 @@ private:
     std::deque<Message> outbox_;
     std::chrono::steady_clock::time_point quietUntil_{}; // the gap after the last text
     std::atomic<long long> sendLimit_{sendLimit.count()};
+    std::atomic<bool> leaving_{false};
 };
 
 } // namespace net

@@ -1,0 +1,171 @@
+#include "bot/Brain.h"
+
+#include <algorithm>
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace bot {
+
+using engine::Move;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Own = engine::Black;
+constexpr int Other = engine::White;
+
+bool number(std::string_view s, long long& n)
+{
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+// "x,y" or, with `field`, "x,y,field".
+bool cell(std::string_view s, Move& m, long long* field = nullptr)
+{
+    long long v[3] = {};
+    const int parts = field ? 3 : 2;
+    for (int k = 0; k < parts; ++k) {
+        const std::size_t comma = k + 1 < parts ? s.find(',') : s.size();
+        if (comma == std::string_view::npos || !number(s.substr(0, comma), v[k]))
+            return false;
+        s.remove_prefix(std::min(comma + 1, s.size()));
+    }
+    m = {int(std::clamp(v[0], -1LL, 99LL)), int(std::clamp(v[1], -1LL, 99LL))};
+    if (field)
+        *field = v[2];
+    return m.onBoard();
+}
+
+std::string show(Move m)
+{
+    return std::to_string(m.x) + "," + std::to_string(m.y);
+}
+
+} // namespace
+
+Brain::Brain(int level) : e(level)
+{
+}
+
+std::chrono::milliseconds Brain::thinkingTime() const
+{
+    // The level's time, within what the manager allows less a margin for answering.
+    std::chrono::milliseconds t = engine::levelLimits(e.level()).time;
+    if (turnLimit >= 0ms)
+        t = std::min(t, turnLimit);
+    if (timeLeft >= 0ms)
+        t = std::min(t, timeLeft / 10);
+    return std::max(10ms, t - std::max(30ms, t / 10));
+}
+
+std::string Brain::move(std::ostream& out)
+{
+    e.setToMove(Own);
+    const Move m = e.best(thinkingTime());
+    if (!e.place(m, Own))
+        return "ERROR no move left";
+    out << show(m) << "\n";
+    return {};
+}
+
+bool Brain::handle(std::string line, std::ostream& out)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    std::string error;
+    if (readingBoard) {
+        Move m;
+        long long field = 0;
+        if (line == "DONE") {
+            readingBoard = false;
+            e.newMatch();
+            for (auto [stone, colour] : board)
+                e.place(stone, colour);
+            error = move(out);
+        } else if (cell(line, m, &field) && field >= 1 && field <= 3) {
+            board.emplace_back(m, field == 1 ? Own : Other);
+        } else {
+            error = "ERROR bad board line \"" + line + "\"";
+        }
+        if (!error.empty())
+            out << error << "\n";
+        out.flush();
+        return true;
+    }
+
+    std::istringstream words(line);
+    std::string command, argument, value;
+    words >> command >> argument >> value;
+    std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    Move m;
+    long long n = 0;
+    if (command.empty()) {
+        return true;
+    } else if (command == "END") {
+        return false;
+    } else if (command == "ABOUT") {
+        out << "name=\"pentalink\", version=\"1.0\", author=\"Pentalink developers\", country=\"-\"\n";
+    } else if (command == "START") {
+        if (!number(argument, n))
+            error = "ERROR START needs a board size";
+        else if (n != engine::Size)
+            error = "ERROR only a 15 x 15 board is supported";
+        else {
+            started = true;
+            e.newMatch();
+            out << "OK\n";
+        }
+    } else if (command == "INFO") {
+        if (argument == "timeout_turn" || argument == "time_left") {
+            if (!number(value, n) || n < 0)
+                error = "ERROR bad " + argument + " \"" + value + "\"";
+            else
+                (argument == "timeout_turn" ? turnLimit : timeLeft) = std::chrono::milliseconds(n);
+        }
+    } else if (!started && (command == "BEGIN" || command == "TURN" || command == "BOARD" || command == "RESTART" || command == "TAKEBACK")) {
+        error = "ERROR no START yet";
+    } else if (command == "BEGIN") {
+        error = move(out);
+    } else if (command == "TURN") {
+        if (!cell(argument, m))
+            error = "ERROR bad move \"" + argument + "\"";
+        else if (!e.place(m, Other))
+            error = "ERROR cannot play " + show(m);
+        else
+            error = move(out);
+    } else if (command == "BOARD") {
+        readingBoard = true;
+        board.clear();
+    } else if (command == "RESTART") {
+        e.newMatch();
+        out << "OK\n";
+    } else if (command == "TAKEBACK") {
+        if (!cell(argument, m))
+            error = "ERROR bad move \"" + argument + "\"";
+        else if (!e.take(m))
+            error = "ERROR " + show(m) + " is empty";
+        else
+            out << "OK\n";
+    } else {
+        error = "UNKNOWN command " + command;
+    }
+    if (!error.empty())
+        out << error << "\n";
+    out.flush();
+    return true;
+}
+
+int runBrain(std::istream& in, std::ostream& out, int level)
+{
+    Brain brain(level);
+    std::string line;
+    while (std::getline(in, line))
+        if (!brain.handle(line, out))
+            break;
+    return 0;
+}
+
+} // namespace bot

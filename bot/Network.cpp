@@ -1,0 +1,50 @@
+#include "bot/Network.h"
+
+#include "bot/Player.h"
+#include "bot/Session.h"
+#include "engine/Engine.h"
+#include "net/Address.h"
+
+#include <cstdio>
+
+namespace bot {
+
+int playNetwork(const Options& options)
+{
+    std::string error;
+    const auto turnTime = engine::levelLimits(options.level).time;
+    std::unique_ptr<Player> player = options.engine.isEmpty()
+                                         ? ownPlayer(options.level)
+                                         : externalPlayer(options.engine.toStdString(), turnTime, error);
+    if (!player) {
+        std::fprintf(stderr, "pentalink-bot: %s\n", error.c_str());
+        return 1;
+    }
+
+    SessionConfig config;
+    config.hosting = options.mode == Options::Mode::Host;
+    config.hostLookup = net::hostAddress;
+    if (config.hosting && !options.address.isEmpty()) {
+        const auto chosen = net::parseIPv4(options.address.toStdString());
+        config.hostLookup = [a = *chosen](in_addr& out, std::string&) {
+            out = a;
+            return true;
+        };
+    }
+    config.joinAddress = options.address.toStdString();
+    config.port = options.port;
+    config.name = options.name.toLatin1().toStdString();
+    if (options.engine.isEmpty())
+        config.hello = "Hello! I play at level " + std::to_string(options.level) + ".";
+    config.games = options.games;
+    if (!options.quiet)
+        config.say = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    config.complain = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    Session session(*player, std::move(config));
+    return session.run();
+}
+
+} // namespace bot

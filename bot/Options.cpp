@@ -1,0 +1,107 @@
+#include "bot/Options.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+
+namespace bot {
+
+namespace {
+
+bool ipv4(const QString& s)
+{
+    in_addr a;
+    return inet_pton(AF_INET, s.toLatin1().constData(), &a) == 1;
+}
+
+bool whole(const QString& s, int low, int high, int& n)
+{
+    bool ok = false;
+    n = s.toInt(&ok);
+    return ok && n >= low && n <= high;
+}
+
+} // namespace
+
+Parsed parseOptions(const QStringList& arguments)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription("Plays Pentalink (five in a row) as a computer player: against a person over "
+                                "the network, or as a Gomocup brain over standard input and output.");
+    const QCommandLineOption help = p.addHelpOption();
+    const QCommandLineOption version = p.addVersionOption();
+    const QCommandLineOption host("host", "Host a game and wait for a player to join.");
+    const QCommandLineOption address("address", "With --host: the IPv4 address to listen on (default: this computer's network address).", "A");
+    const QCommandLineOption port("port", "The port to listen on (0: any free one) or to join (default 2002).", "P");
+    const QCommandLineOption join("join", "Join the game hosted at IPv4 address A.", "A");
+    const QCommandLineOption name("name", "The nickname shown to the other player (default \"Computer\").", "N");
+    const QCommandLineOption level("level", "Strength 1 (weakest) to 5 (default 4).", "L");
+    const QCommandLineOption games("games", "Leave after N matches (default: play until the other player leaves).", "N");
+    const QCommandLineOption quiet("quiet", "Print nothing but errors.");
+    const QCommandLineOption brain("brain", "Be a Gomocup brain on standard input and output.");
+    const QCommandLineOption engine("engine", "Let the external Gomocup brain COMMAND choose the moves.", "COMMAND");
+    p.addOptions({host, address, port, join, name, level, games, quiet, brain, engine});
+
+    Parsed r;
+    auto fail = [&r](const QString& message) {
+        r.exitCode = 2;
+        r.message = QCoreApplication::applicationName() + ": " + message + " (see --help)";
+        return r;
+    };
+    if (!p.parse(arguments))
+        return fail(p.errorText());
+    if (p.isSet(help)) {
+        r.exitCode = 0;
+        r.message = p.helpText();
+        return r;
+    }
+    if (p.isSet(version)) {
+        r.exitCode = 0;
+        r.message = QCoreApplication::applicationName() + " " + QCoreApplication::applicationVersion() + "\n";
+        return r;
+    }
+    if (!p.positionalArguments().isEmpty())
+        return fail("unexpected argument \"" + p.positionalArguments().first() + "\"");
+    const int modes = int(p.isSet(host)) + int(p.isSet(join)) + int(p.isSet(brain));
+    if (modes != 1)
+        return fail("choose one of --host, --join and --brain");
+
+    Options& o = r.options;
+    o.mode = p.isSet(brain) ? Options::Mode::Brain : p.isSet(host) ? Options::Mode::Host : Options::Mode::Join;
+    const bool network = o.mode != Options::Mode::Brain;
+    for (const QCommandLineOption* only : {&port, &name, &games, &quiet, &engine})
+        if (!network && p.isSet(*only))
+            return fail("--" + only->names().first() + " is for network play, not with --brain");
+    if (p.isSet(address) && o.mode != Options::Mode::Host)
+        return fail("--address is for --host");
+    if (p.isSet(engine) && p.isSet(level))
+        return fail("--level is for our own engine, not with --engine");
+
+    o.address = o.mode == Options::Mode::Join ? p.value(join) : p.value(address);
+    if (!o.address.isEmpty() && !ipv4(o.address))
+        return fail("\"" + o.address + "\" is not an IPv4 address");
+    if (p.isSet(port)) {
+        const int low = o.mode == Options::Mode::Host ? 0 : 1;
+        if (!whole(p.value(port), low, 65535, o.port))
+            return fail("the port must be a number from " + QString::number(low) + " to 65535");
+    }
+    if (p.isSet(name)) {
+        o.name = p.value(name).trimmed();
+        if (o.name.isEmpty())
+            return fail("the name is empty");
+    }
+    if (p.isSet(level) && !whole(p.value(level), 1, 5, o.level))
+        return fail("the level must be a number from 1 to 5");
+    if (p.isSet(games) && !whole(p.value(games), 1, 1000000, o.games))
+        return fail("the number of games must be at least 1");
+    o.quiet = p.isSet(quiet);
+    if (p.isSet(engine)) {
+        o.engine = p.value(engine).trimmed();
+        if (o.engine.isEmpty())
+            return fail("the engine command is empty");
+    }
+    return r;
+}
+
+} // namespace bot

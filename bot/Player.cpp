@@ -1,0 +1,51 @@
+#include "bot/Player.h"
+
+#include <atomic>
+
+namespace bot {
+
+namespace {
+
+// Our stones are black in the engine, the peer's white, whoever moves first.
+class Own : public Player {
+public:
+    explicit Own(int level) : e(level) {}
+
+    bool newMatch(std::string&) override
+    {
+        stop = false;
+        e.newMatch();
+        return true;
+    }
+
+    bool reply(std::optional<engine::Move> peer, engine::Move& ours, std::string& error) override
+    {
+        if (peer && !e.place(*peer, engine::White)) {
+            error = "the peer's move " + std::to_string(peer->x) + "," + std::to_string(peer->y) + " is not legal";
+            return false;
+        }
+        e.setToMove(engine::Black);
+        ours = e.best(&stop);
+        if (!e.place(ours, engine::Black)) {
+            error = "no move left";
+            return false;
+        }
+        return true;
+    }
+
+    void record(engine::Move peer) override { e.place(peer, engine::White); }
+    void cancel() override { stop = true; }
+
+private:
+    engine::Engine e;
+    std::atomic<bool> stop{false};
+};
+
+} // namespace
+
+std::unique_ptr<Player> ownPlayer(int level)
+{
+    return std::make_unique<Own>(level);
+}
+
+} // namespace bot

@@ -1,0 +1,356 @@
+// The bot: our engine behind the Gomocup brain protocol (scripts of commands), external brains
+// driven over the protocol (small shell-script brains written here), and the command line.
+#include "bot/Brain.h"
+#include "bot/ExternalBrain.h"
+#include "bot/Options.h"
+#include "bot/Player.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <set>
+#include <sstream>
+#include <thread>
+
+using engine::Move;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList run(const QString& script)
+{
+    std::istringstream in(script.toStdString());
+    std::ostringstream out;
+    bot::runBrain(in, out, 1);
+    return QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts);
+}
+
+int openDescriptors()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+bool noChildren()
+{
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+} // namespace
+
+class BrainTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void commands_data();
+    void commands();
+    void external_data();
+    void external();
+    void externalThatCannotStart();
+    void cancelWhileWaiting();
+    void ourBrainAsAnExternalOne();
+    void splitting_data();
+    void splitting();
+    void options_data();
+    void options();
+    void program_data();
+    void program();
+
+private:
+    QString brain(const QString& name, const QString& body);
+    QTemporaryDir dir;
+};
+
+void BrainTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+}
+
+// Writes a shell-script brain that handles the commands in `body` (a case on the first word
+// in $c, the rest in $r) and returns its path.
+QString BrainTest::brain(const QString& name, const QString& body)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(QString("#!/bin/sh\nn=0\nwhile read -r c r; do\n case \"$c\" in\n%1\n END) exit 0;;\n esac\ndone\n").arg(body).toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    return path;
+}
+
+void BrainTest::commands_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("answers");   // one pattern per line written
+
+    const QString move = R"(\d{1,2},\d{1,2})";
+    QTest::newRow("we begin in the centre") << "START 15\nBEGIN\n" << QStringList{"OK", "7,7"};
+    QTest::newRow("CRLF line ends") << "START 15\r\nBEGIN\r\n" << QStringList{"OK", "7,7"};
+    QTest::newRow("other sizes") << "START 20\nSTART\nSTART x\n" << QStringList{"ERROR.*", "ERROR.*", "ERROR.*"};
+    QTest::newRow("moves before START") << "BEGIN\nTURN 1,1\n" << QStringList{"ERROR.*", "ERROR.*"};
+    QTest::newRow("a turn gets another cell") << "START 15\nTURN 7,7\n" << QStringList{"OK", "(?!7,7$)" + move};
+    QTest::newRow("a taken cell") << "START 15\nBEGIN\nTURN 7,7\n" << QStringList{"OK", "7,7", "ERROR.*"};
+    QTest::newRow("bad moves") << "START 15\nTURN 15,3\nTURN 3\nTURN a,b\nTURN -1,0\nTURN 1,2,3\n"
+                               << QStringList{"OK", "ERROR.*", "ERROR.*", "ERROR.*", "ERROR.*", "ERROR.*"};
+    QTest::newRow("a turn that must block a four") << "START 15\nBOARD\n0,0,2\n1,0,2\n2,0,2\n3,0,2\n7,7,2\n7,8,2\n7,9,2\n7,6,1\n1,1,1\n2,2,1\n5,5,1\nDONE\nTURN 7,10\n"
+                                                   << QStringList{"OK", "4,0", "7,11"};
+    QTest::newRow("a board we win on") << "START 15\nBOARD\n3,5,1\n4,5,1\n5,5,1\n6,5,1\n2,5,2\n0,0,2\n1,0,2\nDONE\n"
+                                       << QStringList{"OK", "7,5"};
+    QTest::newRow("winning-line stones are not ours") << "START 15\nBOARD\n3,0,3\n4,0,3\n5,0,3\n6,0,3\n2,0,1\n9,9,1\nDONE\n"
+                                                     << QStringList{"OK", "7,0"};
+    QTest::newRow("an empty board") << "START 15\nBOARD\nDONE\n" << QStringList{"OK", "7,7"};
+    QTest::newRow("bad board lines") << "START 15\nBOARD\n1,2\n1,2,4\nx\nDONE\n"
+                                     << QStringList{"OK", "ERROR.*", "ERROR.*", "ERROR.*", "7,7"};
+    QTest::newRow("restart") << "START 15\nTURN 7,7\nRESTART\nBEGIN\n" << QStringList{"OK", move, "OK", "7,7"};
+    QTest::newRow("takeback") << "START 15\nBEGIN\nTAKEBACK 7,7\nBEGIN\nTAKEBACK 3,3\nTAKEBACK\n"
+                              << QStringList{"OK", "7,7", "OK", "7,7", "ERROR.*", "ERROR.*"};
+    QTest::newRow("information needs no answer") << "START 15\nINFO timeout_turn 100\nINFO time_left 5000\nINFO rule 0\nINFO timeout_turn x\nBEGIN\n"
+                                                 << QStringList{"OK", "ERROR.*", "7,7"};
+    QTest::newRow("about") << "ABOUT\n" << QStringList{R"(name="pentalink", version="[^"]+", author="[^"]+", country="[^"]*")"};
+    QTest::newRow("unknown and empty lines") << "HELLO world\n\n\r\nstart 15\n" << QStringList{"UNKNOWN.*", "OK"};
+    QTest::newRow("nothing after END") << "START 15\nEND\nBEGIN\n" << QStringList{"OK"};
+}
+
+void BrainTest::commands()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, answers);
+    const QStringList lines = run(script);
+    QCOMPARE(lines.size(), answers.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(lines[i]).hasMatch(), qPrintable(lines.join(" | ")));
+}
+
+void BrainTest::external_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("error");   // what the first failing answer says; empty: none fails
+
+    const QString greets = " START) echo OK;;\n";
+    QTest::newRow("a good game") << greets + " BEGIN|TURN) echo 'MESSAGE thinking'; echo \"$n,0\"; n=$((n+1));;\n RESTART) echo OK;;" << QString();
+    QTest::newRow("garbage") << greets + " BEGIN|TURN) echo 'I resign';;" << "instead of a move";
+    QTest::newRow("off the board") << greets + " BEGIN|TURN) echo '15,0';;" << "instead of a move";
+    QTest::newRow("the cell just played") << greets + " BEGIN) echo 0,0;;\n TURN) echo \"$r\";;" << "taken";
+    QTest::newRow("silence") << greets << "no answer within";
+    QTest::newRow("leaves") << greets + " BEGIN|TURN) exit 3;;" << "exit status 3";
+    QTest::newRow("refuses the board") << " START) echo 'ERROR no';;" << "did not accept START";
+}
+
+// A match of three of our turns (moving first, then after two peer moves), a new match and one
+// more turn, against a scripted brain; a failure must name the brain's fault, and the brain is
+// gone with no descriptor left open.
+void BrainTest::external()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, error);
+    const int descriptors = openDescriptors();
+    {
+        std::string why;
+        auto p = bot::externalPlayer("'" + brain(QTest::currentDataTag(), body).toStdString() + "'", 200ms, why);
+        bool ok = p != nullptr;
+        QStringList moves;
+        const std::optional<Move> peer[] = {std::nullopt, Move{1, 1}, Move{2, 2}, std::nullopt, Move{3, 3}};
+        for (int turn = 0; ok && turn < 5; ++turn) {
+            Move ours;
+            if (turn == 3)
+                ok = p->newMatch(why);
+            else if ((ok = p->reply(peer[turn], ours, why)))
+                moves << QString("%1,%2").arg(ours.x).arg(ours.y);
+        }
+        if (error.isEmpty()) {
+            QVERIFY2(ok, why.c_str());
+            QCOMPARE(moves, QStringList({"0,0", "1,0", "2,0", "3,0"}));
+        } else {
+            QVERIFY(!ok);
+            QVERIFY2(QString::fromStdString(why).contains(error), why.c_str());
+        }
+    }
+    QVERIFY(noChildren());
+    QCOMPARE(openDescriptors(), descriptors);
+}
+
+void BrainTest::externalThatCannotStart()
+{
+    std::string why;
+    QVERIFY(!bot::externalPlayer(dir.filePath("missing").toStdString(), 100ms, why));
+    QVERIFY2(QString::fromStdString(why).contains("cannot start"), why.c_str());
+    QVERIFY(!bot::externalPlayer("'unclosed", 100ms, why));
+    QVERIFY2(QString::fromStdString(why).contains("quote"), why.c_str());
+    QVERIFY(noChildren());
+}
+
+// A brain thinking for a minute is cancelled from another thread: the reply ends with an error
+// (a hang here ends the test by its time-out), and the next match starts cleanly after the late
+// answer.
+void BrainTest::cancelWhileWaiting()
+{
+    const QString slow = brain("slow", " START) echo OK;;\n BEGIN|TURN) read -r c r; echo '4,4'; echo OK;;\n RESTART) echo OK;;");
+    std::string why;
+    auto p = bot::externalPlayer(slow.toStdString(), 60s, why);
+    QVERIFY2(p, why.c_str());
+    std::thread canceller([&p] {
+        std::this_thread::sleep_for(50ms);
+        p->cancel();
+    });
+    Move ours;
+    const bool ok = p->reply(std::nullopt, ours, why);
+    canceller.join();
+    QVERIFY(!ok);
+    QCOMPARE(why, std::string("cancelled"));
+    // The brain answers its BEGIN once it reads RESTART, then acknowledges the RESTART.
+    QVERIFY2(p->newMatch(why), why.c_str());
+}
+
+// pentalink-bot --brain, driven as an external brain, against our own player.
+void BrainTest::ourBrainAsAnExternalOne()
+{
+    std::string why;
+    auto theirs = bot::externalPlayer(std::string(BOT_PROGRAM) + " --brain --level 1", 300ms, why);
+    QVERIFY2(theirs, why.c_str());
+    auto ours = bot::ownPlayer(1);
+    QVERIFY(ours->newMatch(why) && theirs->newMatch(why));
+    std::optional<Move> last;
+    std::set<std::pair<int, int>> taken;
+    for (int turn = 0; turn < 8; ++turn) {
+        bot::Player& p = turn % 2 ? *ours : *theirs;
+        Move m;
+        QVERIFY2(p.reply(last, m, why), why.c_str());
+        QVERIFY(m.onBoard());
+        QVERIFY(taken.insert({m.x, m.y}).second);
+        last = m;
+    }
+    QVERIFY2(theirs->newMatch(why), why.c_str());
+}
+
+void BrainTest::splitting_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("plain") << "brain  -x\t1" << QStringList{"brain", "-x", "1"};
+    QTest::newRow("quotes") << R"("my brain" 'a b' c"d e"f)" << QStringList{"my brain", "a b", "cd ef"};
+    QTest::newRow("escapes") << R"(a\ b "q\"q" 'x\y')" << QStringList{"a b", "q\"q", R"(x\y)"};
+    QTest::newRow("empty word") << R"(a "" b)" << QStringList{"a", "", "b"};
+    QTest::newRow("nothing") << "   " << QStringList{};
+    QTest::newRow("open quote") << "a 'b" << QStringList{};
+}
+
+void BrainTest::splitting()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, words);
+    std::string error;
+    QStringList got;
+    for (const std::string& w : bot::splitCommand(command.toStdString(), error))
+        got << QString::fromStdString(w);
+    QCOMPARE(got, words);
+    QCOMPARE(error.empty(), !words.isEmpty());
+}
+
+void BrainTest::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("parsed");   // mode address port name level games quiet engine
+
+    using L = QStringList;
+    QTest::newRow("brain") << L{"--brain"} << -1 << "brain  2002 Computer 4 0 0 ";
+    QTest::newRow("brain level") << L{"--brain", "--level", "1"} << -1 << "brain  2002 Computer 1 0 0 ";
+    QTest::newRow("host defaults") << L{"--host"} << -1 << "host  2002 Computer 4 0 0 ";
+    QTest::newRow("host all") << L{"--host", "--address", "127.0.0.1", "--port", "0", "--name", "Deep Blue", "--games", "3", "--quiet"}
+                              << -1 << "host 127.0.0.1 0 Deep Blue 4 3 1 ";
+    QTest::newRow("join") << L{"--join", "127.0.0.2", "--port=65535", "--level=5"} << -1 << "join 127.0.0.2 65535 Computer 5 0 0 ";
+    QTest::newRow("join with a brain") << L{"--join", "127.0.0.1", "--engine", "brain -x"} << -1 << "join 127.0.0.1 2002 Computer 4 0 0 brain -x";
+    QTest::newRow("help") << L{"--help"} << 0 << "";
+    QTest::newRow("version") << L{"--version"} << 0 << "";
+    QTest::newRow("no mode") << L{} << 2 << "";
+    QTest::newRow("two modes") << L{"--host", "--brain"} << 2 << "";
+    QTest::newRow("unknown option") << L{"--brain", "--fast"} << 2 << "";
+    QTest::newRow("stray argument") << L{"--brain", "now"} << 2 << "";
+    QTest::newRow("level 0") << L{"--brain", "--level", "0"} << 2 << "";
+    QTest::newRow("level 6") << L{"--brain", "--level", "6"} << 2 << "";
+    QTest::newRow("level word") << L{"--brain", "--level", "four"} << 2 << "";
+    QTest::newRow("level missing") << L{"--brain", "--level"} << 2 << "";
+    QTest::newRow("port 0 to join") << L{"--join", "127.0.0.1", "--port", "0"} << 2 << "";
+    QTest::newRow("port too big") << L{"--host", "--port", "65536"} << 2 << "";
+    QTest::newRow("port negative") << L{"--host", "--port", "-1"} << 2 << "";
+    QTest::newRow("join a name") << L{"--join", "example.org"} << 2 << "";
+    QTest::newRow("bad address") << L{"--host", "--address", "1.2.3"} << 2 << "";
+    QTest::newRow("address to join") << L{"--join", "127.0.0.1", "--address", "127.0.0.1"} << 2 << "";
+    QTest::newRow("empty name") << L{"--host", "--name", "  "} << 2 << "";
+    QTest::newRow("no games") << L{"--host", "--games", "0"} << 2 << "";
+    QTest::newRow("network option as a brain") << L{"--brain", "--port", "5"} << 2 << "";
+    QTest::newRow("engine as a brain") << L{"--brain", "--engine", "x"} << 2 << "";
+    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << 2 << "";
+    QTest::newRow("empty engine") << L{"--host", "--engine", ""} << 2 << "";
+}
+
+void BrainTest::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, parsed);
+    const bot::Parsed r = bot::parseOptions(QStringList{"pentalink-bot"} + arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 2) {
+        QVERIFY(!r.message.isEmpty());
+        QVERIFY(!r.message.contains('\n'));
+    }
+    if (exitCode != -1)
+        return;
+    const bot::Options& o = r.options;
+    const char* mode = o.mode == bot::Options::Mode::Brain ? "brain" : o.mode == bot::Options::Mode::Host ? "host" : "join";
+    QCOMPARE(QString("%1 %2 %3 %4 %5 %6 %7 %8").arg(mode, o.address).arg(o.port).arg(o.name).arg(o.level).arg(o.games).arg(int(o.quiet)).arg(o.engine),
+             parsed);
+}
+
+// The program itself: exit codes, where its messages go, and a short session as a brain.
+void BrainTest::program_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");    // pattern for standard output
+    QTest::addColumn<QString>("err");    // pattern for standard error
+
+    QTest::newRow("brain until END") << QStringList{"--brain", "--level", "1"} << QByteArray("START 15\r\nBEGIN\r\nEND\r\nBEGIN\r\n") << 0 << "OK\r?\n7,7\r?\n" << "";
+    QTest::newRow("brain until end of input") << QStringList{"--brain"} << QByteArray("ABOUT\n") << 0 << "name=.*\n" << "";
+    QTest::newRow("bad level") << QStringList{"--brain", "--level", "9"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*level[^\n]*\n";
+    QTest::newRow("unknown option") << QStringList{"--brian"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*brian[^\n]*\n";
+    QTest::newRow("version") << QStringList{"--version"} << QByteArray() << 0 << "pentalink-bot \\d+\\.\\d+\n" << "";
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Usage: (.|\n)*--engine(.|\n)*" << "";
+    QTest::newRow("network is not there yet") << QStringList{"--host", "--port", "0"} << QByteArray() << 1 << "" << ".*not built yet\n";
+}
+
+void BrainTest::program()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    p.start(BOT_PROGRAM, arguments);
+    QVERIFY(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(QRegularExpression("^(?:" + out + ")$").match(stdOut).hasMatch(), qPrintable(stdOut));
+    QVERIFY2(QRegularExpression("^(?:" + err + ")$").match(stdErr).hasMatch(), qPrintable(stdErr));
+}
+
+QTEST_GUILESS_MAIN(BrainTest)
+#include "test_brain.moc"

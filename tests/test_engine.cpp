@@ -1,0 +1,316 @@
+// The engine: its five-in-a-row rule against the board model's, move legality, tactics it must
+// find (a table of positions), answering when cancelled, and a whole game against itself.
+#include "engine/Board.h"
+#include "engine/Engine.h"
+#include "game/Game.h"
+#include "Tactics.h"
+
+#include <QTest>
+
+#include <random>
+
+using engine::Black;
+using engine::Empty;
+using engine::Move;
+using engine::White;
+using Diagram = QStringList;
+using Moves = QList<Move>;
+Q_DECLARE_METATYPE(Moves)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sets up a diagram as in Tactics.h; returns the cells marked as right answers.
+Moves setUp(engine::Engine& e, int top, const Diagram& rows, int toMove)
+{
+    e.newMatch();
+    Moves answers;
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x) {
+            const QChar c = rows[y][x];
+            const Move m{x, top + y};
+            if (c == 'X')
+                e.place(m, Black);
+            else if (c == 'O')
+                e.place(m, White);
+            else if (c == '*')
+                answers << m;
+        }
+    e.setToMove(toMove);
+    return answers;
+}
+
+QByteArray show(Move m)
+{
+    return QByteArray::number(m.x) + "," + QByteArray::number(m.y);
+}
+
+// Plays the position out between the side to move and a defender; the winner, or Empty.
+int playOut(engine::Engine& attacker, engine::Engine& defender, int moves)
+{
+    for (int i = 0; i < moves && attacker.winner() == Empty && !attacker.full(); ++i) {
+        engine::Engine& e = i % 2 == 0 ? attacker : defender;
+        const Move m = e.best(300ms);
+        if (!attacker.play(m) || !defender.play(m))
+            return -2;
+    }
+    return attacker.winner();
+}
+
+} // namespace
+
+class EngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fiveInARow_data();
+    void fiveInARow();
+    void sameRuleAsTheBoardModel();
+    void incrementalShapes();
+    void legality();
+    void tactics_data();
+    void tactics();
+    void defends_data();
+    void defends();
+    void cancelled();
+    void wholeGame();
+};
+
+void EngineTest::fiveInARow_data()
+{
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("winner");
+    QTest::newRow("four") << Diagram{"XXXX..........."} << -1;
+    QTest::newRow("five across") << Diagram{"..XXXXX........"} << Black;
+    QTest::newRow("overline") << Diagram{"OOOOOOO........"} << White;
+    QTest::newRow("broken") << Diagram{"XXX.XX........."} << -1;
+    QTest::newRow("down") << Diagram{"O", "O", "O", "O", "O"} << White;
+    QTest::newRow("diagonal") << Diagram{"....X", "...X", "..X", ".X", "X"} << Black;
+    QTest::newRow("across the right edge") << Diagram{"...........XXXX", "X"} << -1;
+    QTest::newRow("mixed") << Diagram{"XXOXX..........", "OOXOO"} << -1;
+}
+
+void EngineTest::fiveInARow()
+{
+    QFETCH(Diagram, rows);
+    QFETCH(int, winner);
+    engine::Engine e;
+    setUp(e, 10, rows, Black);
+    QCOMPARE(e.winner(), winner);
+    game g;
+    for (int x = 0; x < 15; ++x)
+        for (int y = 0; y < 15; ++y)
+            g.place(e.at({x, y}), x, y);
+    QCOMPARE(g.winner(), winner);
+}
+
+// Random games in random corners of the board until someone makes five: the engine must see
+// every five the board model sees, and no other.
+void EngineTest::sameRuleAsTheBoardModel()
+{
+    std::mt19937 random(7);
+    engine::Engine e;
+    for (int round = 0; round < 300; ++round) {
+        const int w = 5 + int(random() % 11), h = 5 + int(random() % 11);
+        const int left = int(random() % (16 - w)), top = int(random() % (16 - h));
+        e.newMatch(int(random() % 2));
+        game g;
+        for (int n = 0; n < w * h && e.winner() == Empty; ++n) {
+            Move m;
+            do
+                m = {left + int(random() % w), top + int(random() % h)};
+            while (e.at(m) != Empty);
+            const int colour = e.toMove();
+            QVERIFY(e.play(m));
+            g.place(colour, m.x, m.y);
+            QCOMPARE(e.toMove(), 1 - colour);
+            QCOMPARE(e.winner(), g.winner());
+        }
+    }
+}
+
+// The line shapes kept up to date stone by stone, stones taken back included, must be what a
+// board built from scratch with the same stones has.
+void EngineTest::incrementalShapes()
+{
+    using engine::detail::Board;
+    std::mt19937 random(3);
+    auto kept = std::make_unique<Board>();
+    for (int step = 0; step < 600; ++step) {
+        const int i = Board::cells()[random() % 225];
+        if (kept->cell[i] == engine::detail::Free)
+            kept->put(i, int(random() % 2));
+        else if (random() % 3 == 0)
+            kept->remove(i);
+        if (step % 50 != 49)
+            continue;
+        auto fresh = std::make_unique<Board>();
+        for (int j : Board::cells())
+            if (kept->cell[j] != engine::detail::Free)
+                fresh->put(j, kept->cell[j]);
+        for (int j : Board::cells()) {
+            if (kept->cell[j] != engine::detail::Free)
+                continue;
+            for (int c = 0; c < 2; ++c) {
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(kept->shape[c][j]), 4),
+                         QByteArray(reinterpret_cast<const char*>(fresh->shape[c][j]), 4));
+                QCOMPARE(kept->value[c][j], fresh->value[c][j]);
+            }
+        }
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(kept->total[c], fresh->total[c]);
+            for (int t = engine::detail::MakesThree; t < engine::detail::Threats; ++t)
+                QCOMPARE(kept->count[c][t], fresh->count[c][t]);
+        }
+        QCOMPARE(kept->hash, fresh->hash);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(kept->near), sizeof kept->near),
+                 QByteArray(reinterpret_cast<const char*>(fresh->near), sizeof fresh->near));
+    }
+}
+
+void EngineTest::legality()
+{
+    engine::Engine e;
+    e.newMatch(White);
+    QCOMPARE(e.toMove(), White);
+    QVERIFY(e.play({7, 7}));
+    QCOMPARE(e.at({7, 7}), White);
+    QVERIFY(!e.play({7, 7}));
+    QVERIFY(!e.play({15, 0}));
+    QVERIFY(!e.play({0, -1}));
+    QCOMPARE(e.toMove(), Black);
+
+    setUp(e, 0, {"XXXX"}, Black);
+    QVERIFY(e.play({4, 0}));
+    QCOMPARE(e.winner(), Black);
+    QVERIFY(!e.play({0, 5}));
+    QCOMPARE(e.best(10ms), Move{});
+    QVERIFY(e.take({2, 0}));
+    QCOMPARE(e.winner(), Empty);
+    QVERIFY(!e.take({2, 0}));
+
+    // A full board without five: no move left.
+    e.newMatch();
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x)
+            QVERIFY(e.place({x, y}, (x / 2 + y) % 2 ? Black : White));
+    QCOMPARE(e.winner(), Empty);
+    QVERIFY(e.full());
+    QCOMPARE(e.best(10ms), Move{});
+}
+
+void EngineTest::tactics_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("toMove");
+    QTest::addColumn<bool>("wins");
+    for (const tactics::Position& p : tactics::all()) {
+        Diagram rows;
+        for (const std::string& r : p.rows)
+            rows << QString::fromStdString(r);
+        QTest::newRow(p.name) << p.top << rows << p.toMove << p.wins;
+    }
+}
+
+void EngineTest::tactics()
+{
+    QFETCH(int, top);
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    QFETCH(bool, wins);
+    engine::Engine e(4), defender(4);
+    const Moves answers = setUp(e, top, rows, toMove);
+    setUp(defender, top, rows, toMove);
+    const Move m = e.best(400ms);
+    QVERIFY2(answers.contains(m), show(m));
+    if (wins) {
+        QCOMPARE(playOut(e, defender, 20), toMove);
+    }
+}
+
+void EngineTest::defends_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("toMove");
+    QTest::addColumn<bool>("threes");
+    // The wins by fours of the tactics table, with the other side to move.
+    for (const tactics::Position& p : tactics::all()) {
+        if (p.kind != tactics::ByFours)
+            continue;
+        Diagram rows;
+        for (const std::string& r : p.rows)
+            rows << QString::fromStdString(r).replace('*', '.');
+        QTest::newRow(p.name) << p.top << rows << 1 - p.toMove << false;
+    }
+    QTest::newRow("a four and a three") << 6 << Diagram{
+        "...............",
+        "...OXXX........",
+        "........O......",
+        ".....O.X.......",
+        ".......X.......",
+        "......O........",
+    } << White << false;
+    QTest::newRow("threes") << 6 << Diagram{
+        "...............",
+        "...OXXX........",
+        "......O.O......",
+        "....O..X.......",
+        ".......X.......",
+        ".......O.......",
+    } << White << true;
+}
+
+// Positions where the side not to move would have a forced win: the side to move must take it
+// away.
+void EngineTest::defends()
+{
+    QFETCH(int, top);
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    QFETCH(bool, threes);
+    engine::Engine e;
+    const auto forcedWin = [&] { return threes ? e.winByThrees() : e.winByFours(); };
+    setUp(e, top, rows, 1 - toMove);
+    QVERIFY(forcedWin().onBoard());
+    setUp(e, top, rows, toMove);
+    const Move m = e.best(400ms);
+    QVERIFY(e.play(m));
+    QVERIFY2(!forcedWin().onBoard(), show(m));
+}
+
+// A cancel flag that is already set: the engine answers at once with a legal move even when
+// given an hour (a hang here ends the test by its time-out).
+void EngineTest::cancelled()
+{
+    engine::Engine e(5);
+    setUp(e, 5, {"....O.X", ".....X.", "....XO.", "...O..."}, White);
+    const std::atomic<bool> cancel{true};
+    const Move m = e.best(std::chrono::hours(1), &cancel);
+    QVERIFY(m.onBoard());
+    QCOMPARE(e.at(m), Empty);
+}
+
+// Two engines play one whole game to a result, with legal moves only, the loser's colour first.
+void EngineTest::wholeGame()
+{
+    engine::Engine a(1), b(2);
+    a.newMatch(White);
+    b.newMatch(White);
+    game g;
+    for (int n = 0; n < 225 && a.winner() == Empty; ++n) {
+        engine::Engine& e = n % 2 == 0 ? a : b;
+        const Move m = e.best(30ms);
+        const int colour = a.toMove();
+        QVERIFY2(a.play(m) && b.play(m), show(m));
+        g.place(colour, m.x, m.y);
+    }
+    QVERIFY(a.winner() != Empty || a.full());
+    QCOMPARE(b.winner(), a.winner());
+    QCOMPARE(g.winner(), a.winner());
+}
+
+QTEST_APPLESS_MAIN(EngineTest)
+#include "test_engine.moc"
