@@ -1,9 +1,11 @@
 // The bot: our engine behind the Gomocup brain protocol (scripts of commands), external brains
 // driven over the protocol (small shell-script brains written here), and the command line.
+#include "Loopback.h"
 #include "bot/Brain.h"
 #include "bot/ExternalBrain.h"
 #include "bot/Options.h"
 #include "bot/Player.h"
+#include "net/Protocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +65,7 @@ private slots:
     void options();
     void program_data();
     void program();
+    void joinsAndLeavesWithThePeer();
 
 private:
     QString brain(const QString& name, const QString& body);
@@ -328,7 +331,8 @@ void BrainTest::program_data()
     QTest::newRow("unknown option") << QStringList{"--brian"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*brian[^\n]*\n";
     QTest::newRow("version") << QStringList{"--version"} << QByteArray() << 0 << "pentalink-bot \\d+\\.\\d+\n" << "";
     QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Usage: (.|\n)*--engine(.|\n)*" << "";
-    QTest::newRow("network is not there yet") << QStringList{"--host", "--port", "0"} << QByteArray() << 1 << "" << ".*not built yet\n";
+    QTest::newRow("host refuses") << QStringList{"--join", "127.0.0.1", "--port", QString::number(freePort())} << QByteArray()
+                                  << 1 << "" << "pentalink-bot: Connection refused\n";
 }
 
 void BrainTest::program()
@@ -350,6 +354,49 @@ void BrainTest::program()
     const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(QRegularExpression("^(?:" + out + ")$").match(stdOut).hasMatch(), qPrintable(stdOut));
     QVERIFY2(QRegularExpression("^(?:" + err + ")$").match(stdErr).hasMatch(), qPrintable(stdErr));
+}
+
+// The program joins a game on 127.0.0.1 as any player would, and leaves when the host does.
+void BrainTest::joinsAndLeavesWithThePeer()
+{
+    int port = 0;
+    net::Socket server = reservePort(port);
+    QCOMPARE(::listen(server.fd(), 1), 0);
+    QProcess p;
+    p.start(BOT_PROGRAM, {"--join", "127.0.0.1", "--port", QString::number(port), "--level", "1"});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return net::readable(server.fd(), 0); }, 10000));
+    net::Socket host(::accept(server.fd(), nullptr, nullptr));
+    const auto receive = [&](std::size_t size) {
+        std::string got;
+        char buf[256];
+        for (int i = 0; i < 1000 && got.size() < size; ++i)
+            if (net::readable(host.fd(), 10)) {
+                const ssize_t n = ::recv(host.fd(), buf, std::min(sizeof buf, size - got.size()), 0);
+                if (n <= 0)
+                    break;
+                got.append(buf, std::size_t(n));
+            }
+        return got;
+    };
+    QCOMPARE(receive(9), std::string("\x0A" "Computer"));
+    QVERIFY(net::sendAll(host.fd(), "\x0A" "Host"));
+    const std::string hello = "\x0B" "Hello! I play at level 1.";
+    QCOMPARE(receive(hello.size()), hello);
+    // Black moves; the computer, white, answers with a move of its own.
+    QVERIFY(net::sendAll(host.fd(), "\x0C" "7 7"));
+    std::string answer = receive(4);
+    for (int more = 0; more < 2 && answer.size() >= 4 && !net::finalMove(answer.substr(1)); ++more)
+        answer += receive(1);
+    int x = -1, y = -1;
+    QVERIFY2(answer.size() >= 4 && answer[0] == 0x0C && net::readMove(answer.substr(1), x, y), answer.c_str());
+    QVERIFY(!(x == 7 && y == 7));
+    host.reset();
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    QVERIFY2(out.contains("*** Host has accepted your game.\npeer 7 7\nmove "), qPrintable(out));
+    QVERIFY2(out.endsWith("127.0.0.1 has quit the game.\n"), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(BrainTest)
