@@ -82,6 +82,7 @@ private slots:
     void hostAndJoinerPlayAMatchChatAndQuit();
     void crossingRestartsAreOneRequest();
     void hostingAgainEndsTheConnectedGame();
+    void computerJoinsAndAnswers();
 };
 
 void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
@@ -182,6 +183,28 @@ void TwoWindowsTest::hostingAgainEndsTheConnectedGame()
     QTRY_VERIFY_WITH_TIMEOUT(host.isConnected() && joiner.isConnected(), 5000);
     click(host, 2, 2);
     QTRY_COMPARE_WITH_TIMEOUT(in(joiner).theGame.at(2, 2), 1, 5000);
+}
+
+void TwoWindowsTest::computerJoinsAndAnswers()
+{
+    TForm1 w;
+    w.setPlayerName("Ann");
+    w.playComputer(1);
+    w.show();
+    w.setEnabled(false); // as under the name prompt, which enables the window when it closes
+    w.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(log(w).contains("*** Computer has joined your game."), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(w), QString("Your turn! (you are playing black)"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log(w).contains("Computer: Hello! I play at level 1."), 5000);
+    click(w, 7, 7);
+    QCOMPARE(in(w).theGame.at(7, 7), 1);
+    // The computer answers in its turn with a stone of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(status(w), QString("Your turn! (you are playing black)"), 5000);
+    int white = 0;
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            white += in(w).theGame.at(x, y) == 0;
+    QCOMPARE(white, 1);
 }
 
 QTEST_MAIN(TwoWindowsTest)
