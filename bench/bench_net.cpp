@@ -270,8 +270,64 @@ Usage measureIdle(const std::set<pid_t>& notLinks)
 
 } // namespace
 
+// A window that only lets its connection thread run: it reports nothing the bench needs.
+class Quiet : public net::Window {
+public:
+    bool isCurrent(const net::Connection&) const override { return true; }
+    net::Settings settings() const override { return set; }
+    void sideChosen(int) override {}
+    void peerGreeted(const std::string&) override { greeted = true; }
+    void peerMoved(int, int) override {}
+    void peerRestarted() override {}
+    void chatReceived(const std::string&) override {}
+    void statusChanged(const std::string&) override {}
+    void errorOccurred(const std::string&) override {}
+    net::Settings set;
+    bool greeted = false;
+};
+
+// How long the end of the program takes to stop and join a connection thread that waits in a
+// connect nobody answers, and one whose peer stopped reading while it sends.
+void printExit()
+{
+    std::vector<net::Socket> held;
+    Quiet w;
+    UiStandIn ui;
+    w.set = {"Joiner", 0, "127.0.0.1", unansweringPort(held)};
+    auto connecting = tk::startThread<client>(w, ui.handOff);
+    ui.pumpFor(100ms);
+    auto start = Clock::now();
+    ui.handOff->close();
+    connecting.reset();
+    const double inConnect = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+    UiStandIn ui2;
+    Quiet h;
+    h.set = {"Host", freePort(), "", 0};
+    auto sending = tk::startThread<listener>(h, ui2.handOff, loopback);
+    ui2.pumpFor(100ms);
+    net::Socket peer(::socket(AF_INET, SOCK_STREAM, 0));
+    const int small = 1;
+    ::setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const sockaddr_in at = local(h.set.serverPort);
+    ::connect(peer.fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    net::sendAll(peer.fd(), "\x0A" "Peer");
+    ui2.pumpUntil([&] { return h.greeted; }, patience);
+    for (int i = 0; i < 1200000; ++i)
+        sending->queueMove("14 14");
+    ui2.pumpFor(500ms);
+    start = Clock::now();
+    ui2.handOff->close();
+    sending.reset();
+    const double inSend = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf("exit: stop and join a thread waiting in connect %.3f ms, in a send its peer does not read %.3f ms  [budget < 250 ms in all: %s]\n",
+                inConnect, inSend, inConnect + inSend < 250 ? "met" : "MISSED");
+}
+
 int main()
 {
+    printExit();
+
     Stage stage;
     const std::size_t moves = stage.order.size();
     stage.rounds.push_back({"reply at once", 0ms, {}, {}});
