@@ -359,6 +359,10 @@ struct Engine::Search {
         deadline = start + limit;
         stats = {};
         stopped = false;
+        // Older cut-offs count for less, and the counts stay far from overflowing.
+        for (auto& side : history)
+            for (int& h : side)
+                h /= 2;
 
         if (int f = forcedMove(); f >= 0) {
             stats.forced = true;
@@ -372,7 +376,7 @@ struct Engine::Search {
         };
         if (l.threats) {
             for (bool threes : {false, true}) {
-                within(limit / 4);
+                within(threes ? limit / 4 : limit / 8);
                 if (int w = threatWin(threes, threes ? ThreesDepth : FoursDepth); w >= 0) {
                     stats.forced = true;
                     return w;
@@ -464,6 +468,7 @@ int Engine::level() const
 void Engine::newMatch(int first)
 {
     s->b.clear();
+    std::fill(&s->history[0][0], &s->history[0][0] + 2 * Cells, 0);
     s->side = first == White ? White : Black;
     s->won = Empty;
 }
