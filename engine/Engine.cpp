@@ -310,24 +310,26 @@ struct Engine::Search {
 
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 
-    // Whether the side not to move would have a forced win if it were its turn.
-    bool threatened(bool threes)
+    // Whether the side not to move would have a win by fours if it were its turn.
+    bool threatened()
     {
         side ^= 1;
-        const bool r = attack(threes ? ThreesDepth : FoursDepth, threes, 1);
+        const bool r = attack(FoursDepth, false, 1);
         side ^= 1;
         return r;
     }
 
-    // Keeps the moves after which the opponent has no forced win, if there are any and time
-    // allows to check them all; returns how many are left.
-    int keepDefences(int* moves, int n, bool threes)
+    // Keeps the moves after which the opponent has no win by fours, if there are any and time
+    // allows to check them all; returns how many are left. (Doing the same for wins by threes
+    // made level 5 weaker: with a free move nearly every middle game has one, and answering
+    // them all gave up the attack.)
+    int keepDefences(int* moves, int n)
     {
         int kept[N * N];
         int k = 0;
         for (int m = 0; m < n; ++m) {
             make(moves[m]);
-            const bool lost = attack(threes ? ThreesDepth : FoursDepth, threes, 1);
+            const bool lost = attack(FoursDepth, false, 1);
             unmake(moves[m]);
             if (stopped)
                 return n;
@@ -388,11 +390,10 @@ struct Engine::Search {
         int n = generate(moves, -1, RootBreadth);
         if (l.threats) {
             within(limit / 8);
-            const bool fours = threatened(false);
-            const bool threes = !fours && !stopped && level >= 4 && threatened(true);
-            within(limit / 4);
-            if (fours || threes)
-                n = keepDefences(moves, n, threes);
+            if (threatened()) {
+                within(limit / 4);
+                n = keepDefences(moves, n);
+            }
         }
         deadline = end;
         stopped = cancelled();
