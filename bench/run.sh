@@ -28,4 +28,4 @@ echo "== engine (budget: >= 1 M positions/s, every win by fours < 100 ms)"
 echo
 echo "== levels against each other, at a fifth of their thinking time"
 "$build/bench/strength" 1 3 6 20 | tail -3
-"$build/bench/strength" 3 5 4 20 | tail -3
+"$build/bench/strength" 3 5 6 20 | tail -3

@@ -107,7 +107,7 @@ bool Brain::handle(std::string line, std::ostream& out)
     } else if (command == "END") {
         return false;
     } else if (command == "ABOUT") {
-        out << "name=\"pentalink\", version=\"1.0\", author=\"Pentalink developers\", country=\"-\"\n";
+        out << "name=\"pentalink\", version=\"" PENTALINK_VERSION "\", author=\"Pentalink developers\", country=\"-\"\n";
     } else if (command == "START") {
         if (!number(argument, n))
             error = "ERROR START needs a board size";

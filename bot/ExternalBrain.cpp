@@ -179,7 +179,7 @@ bool ExternalBrain::receive(std::string& line, std::chrono::milliseconds limit, 
         if (end != std::string::npos) {
             line = buffer.substr(0, end);
             buffer.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r')
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
                 line.pop_back();
             if (line.rfind("MESSAGE", 0) == 0 || line.rfind("DEBUG", 0) == 0)
                 continue;

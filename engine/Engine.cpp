@@ -310,24 +310,26 @@ struct Engine::Search {
 
     bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 
-    // Whether the side not to move would have a forced win if it were its turn.
-    bool threatened(bool threes)
+    // Whether the side not to move would have a win by fours if it were its turn.
+    bool threatened()
     {
         side ^= 1;
-        const bool r = attack(threes ? ThreesDepth : FoursDepth, threes, 1);
+        const bool r = attack(FoursDepth, false, 1);
         side ^= 1;
         return r;
     }
 
-    // Keeps the moves after which the opponent has no forced win, if there are any and time
-    // allows to check them all; returns how many are left.
-    int keepDefences(int* moves, int n, bool threes)
+    // Keeps the moves after which the opponent has no win by fours, if there are any and time
+    // allows to check them all; returns how many are left. (Doing the same for wins by threes
+    // made level 5 weaker: with a free move nearly every middle game has one, and answering
+    // them all gave up the attack.)
+    int keepDefences(int* moves, int n)
     {
         int kept[N * N];
         int k = 0;
         for (int m = 0; m < n; ++m) {
             make(moves[m]);
-            const bool lost = attack(threes ? ThreesDepth : FoursDepth, threes, 1);
+            const bool lost = attack(FoursDepth, false, 1);
             unmake(moves[m]);
             if (stopped)
                 return n;
@@ -359,6 +361,10 @@ struct Engine::Search {
         deadline = start + limit;
         stats = {};
         stopped = false;
+        // Older cut-offs count for less, and the counts stay far from overflowing.
+        for (auto& side : history)
+            for (int& h : side)
+                h /= 2;
 
         if (int f = forcedMove(); f >= 0) {
             stats.forced = true;
@@ -372,7 +378,7 @@ struct Engine::Search {
         };
         if (l.threats) {
             for (bool threes : {false, true}) {
-                within(limit / 4);
+                within(threes ? limit / 4 : limit / 8);
                 if (int w = threatWin(threes, threes ? ThreesDepth : FoursDepth); w >= 0) {
                     stats.forced = true;
                     return w;
@@ -384,11 +390,10 @@ struct Engine::Search {
         int n = generate(moves, -1, RootBreadth);
         if (l.threats) {
             within(limit / 8);
-            const bool fours = threatened(false);
-            const bool threes = !fours && !stopped && level >= 4 && threatened(true);
-            within(limit / 4);
-            if (fours || threes)
-                n = keepDefences(moves, n, threes);
+            if (threatened()) {
+                within(limit / 4);
+                n = keepDefences(moves, n);
+            }
         }
         deadline = end;
         stopped = cancelled();
@@ -464,6 +469,7 @@ int Engine::level() const
 void Engine::newMatch(int first)
 {
     s->b.clear();
+    std::fill(&s->history[0][0], &s->history[0][0] + 2 * Cells, 0);
     s->side = first == White ? White : Black;
     s->won = Empty;
 }

@@ -139,7 +139,7 @@ void BrainTest::external_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("error");   // what the first failing answer says; empty: none fails
 
-    const QString greets = " START) echo OK;;\n";
+    const QString greets = " START) printf 'OK \\r\\n';;\n";
     QTest::newRow("a good game") << greets + " BEGIN|TURN) echo 'MESSAGE thinking'; echo \"$n,0\"; n=$((n+1));;\n RESTART) echo OK;;" << QString();
     QTest::newRow("garbage") << greets + " BEGIN|TURN) echo 'I resign';;" << "instead of a move";
     QTest::newRow("off the board") << greets + " BEGIN|TURN) echo '15,0';;" << "instead of a move";

@@ -1,5 +1,6 @@
-// The engine: its five-in-a-row rule against the board model's, move legality, tactics it must
-// find (a table of positions), answering when cancelled, and a whole game against itself.
+// The engine: its five-in-a-row rule against the board model's, its line shapes kept stone by
+// stone against a fresh board, move legality, tactics it must find and forced wins it must
+// take away (tables of positions), answering when cancelled, and a whole game against itself.
 #include "engine/Board.h"
 #include "engine/Engine.h"
 #include "game/Game.h"
@@ -15,7 +16,6 @@ using engine::Move;
 using engine::White;
 using Diagram = QStringList;
 using Moves = QList<Move>;
-Q_DECLARE_METATYPE(Moves)
 
 namespace {
 
