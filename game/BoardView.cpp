@@ -11,7 +11,7 @@ std::optional<Cell> cellAt(int x, int y)
     // the first cell.
     const int column = (x - firstCell) / pitch;
     const int row = (y - firstCell) / pitch;
-    if (column < 0 || column > 14 || row < 0 || row > 14)
+    if (!game::onBoard(column, row))
         return std::nullopt;
     return Cell{column, row};
 }
@@ -20,8 +20,8 @@ std::optional<Cell> cellAt(int x, int y)
 
 void game::drawStones(tk::Canvas& canvas, const tk::Picture& blackStone, const tk::Picture& whiteStone) const
 {
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 15; ++x) {
+    for (int y = 0; y < game::size; ++y)
+        for (int x = 0; x < game::size; ++x) {
             const int cell = at(x, y);
             if (cell == 1 || cell == 0)
                 canvas.draw(view::pitch * x + view::stoneInset, view::pitch * y + view::stoneInset,

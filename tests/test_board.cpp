@@ -254,37 +254,21 @@ void BoardTest::restoreWipesAndLeavesTheLastColumnAndRow()
 void BoardTest::banner()
 {
     TForm1 w;
-    const std::string text = "Congratulations! You have won.";
     const QImage art = in(w).boardPicture->image().copy();
-    in(w).showBanner(text);
-    QCOMPARE(in(w).boardPicture->canvas().font.size, 16);
+    in(w).showBanner("Congratulations! You have won.");
+    const QImage drawn = in(w).boardPicture->image();
+    // A black copy of the 16-point text, and a white one a pixel up and left, without a
+    // background box, as drawn with the typeface the test set-up installs.
+    const QRect area(20, 200, 414, 48);
+    const QImage reference(QFINDTESTDATA("data/banner-won.png"));
+    QVERIFY(!reference.isNull());
+    QCOMPARE(drawn.copy(area).convertToFormat(reference.format()), reference);
+    // Nothing else of the board changed.
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (!area.contains(x, y) && drawn.pixel(x, y) != art.pixel(x, y))
+                QFAIL(qPrintable(QString("pixel (%1, %2) outside the banner changed").arg(x).arg(y)));
     QCOMPARE(in(w).boardPicture->canvas().font.color, QColor(Qt::black));
-
-    // The same banner composed by hand: a black copy, then a white one a pixel up and left.
-    tk::Picture reference(art);
-    tk::Canvas& c = reference.canvas();
-    c.font.size = 16;
-    const int w2 = c.textWidth(text) / 2;
-    QVERIFY(w2 > 50);
-    c.textOut(226 - w2, 220, text);
-    c.font.color = Qt::white;
-    c.textOut(225 - w2, 219, text);
-    QCOMPARE(in(w).boardPicture->image(), reference.image());
-
-    // The letters lie right of and below the white copy's corner, without a background box.
-    QRect changed;
-    for (int y = 0; y < 454; ++y)
-        for (int x = 0; x < 454; ++x)
-            if (art.pixel(x, y) != in(w).boardPicture->image().pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
-    QVERIFY(changed.left() >= 225 - w2 - 1 && changed.left() <= 225 - w2 + 3);
-    QVERIFY(changed.top() >= 219 && changed.top() <= 219 + 8);
-    QVERIFY(changed.right() <= 226 - w2 + 2 * w2 + 2);
-    QVERIFY(changed.bottom() <= 220 + 30);
-    int untouched = 0;
-    for (int x = changed.left(); x <= changed.right(); ++x)
-        untouched += art.pixel(x, 230) == in(w).boardPicture->image().pixel(x, 230);
-    QVERIFY(untouched > 0);
 }
 
 void BoardTest::bannerOfEmptyText()
