@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -129,15 +130,20 @@ void differential(const std::uint8_t* data, std::size_t size)
     while (at < line.size()) {
         while (ends[end].first <= at)
             ++end;
-        std::size_t len = 1 + data[cut++ % size] % 64;
-        if (ends[end].second)
-            len = std::min(len, ends[end].first - at);
-        len = std::min(len, line.size() - at);
+        std::size_t len = std::min<std::size_t>(1 + data[cut++ % size] % 64, line.size() - at);
+        // A receive never reaches past the end of a text: the line is quiet there.
+        for (std::size_t k = end; k < ends.size() && ends[k].first <= at + len; ++k)
+            if (ends[k].second) {
+                len = ends[k].first - at;
+                break;
+            }
         for (net::Message& m : cutter.feed(line.data() + at, len))
             got.push_back(std::move(m));
         at += len;
-        const bool boundary = at == ends[end].first;
-        if (boundary && (ends[end].second || data[cut++ % size] & 1))
+        // Where a message ends, the line may go quiet; after a text it does.
+        const auto here = std::find_if(ends.begin() + static_cast<std::ptrdiff_t>(end), ends.end(),
+                                       [&](const auto& e) { return e.first >= at; });
+        if (here != ends.end() && here->first == at && (here->second || data[cut++ % size] & 1))
             if (auto m = cutter.flush())
                 got.push_back(*m);
     }
