@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -- pentalink
-exec build/pentalink
+exec build/pentalink "$@"
