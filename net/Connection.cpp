@@ -80,7 +80,7 @@ void Connection::handOff(const std::function<void()>& step)
 bool Connection::begin(int myColor)
 {
     connected = false;
-    const std::string wakeError = wake_.valid() ? std::string() : lastError();
+    const std::string wakeError = wake_.valid() ? std::string() : std::strerror(wake_.error());
     handOff([&] { window_.sideChosen(myColor); });
     if (!wakeError.empty())
         fail(wakeError);

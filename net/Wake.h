@@ -15,11 +15,13 @@ public:
     // Takes back every signal so far; called by the waiting thread after it woke.
     void clear();
     int fd() const { return fd_; }
-    // False when the system had no descriptor for it (errno tells why).
+    // False when the system had no descriptor for it; `error` is the reason.
     bool valid() const { return fd_ >= 0; }
+    int error() const { return error_; }
 
 private:
     int fd_;
+    int error_;
 };
 
 } // namespace net
