@@ -234,11 +234,7 @@ void TForm1::sendChat()
 void TForm1::startHosting()
 {
     // The game against the computer stays on this computer.
-    const net::AddressLookup loopback = [](in_addr& a, std::string&) {
-        a.s_addr = htonl(INADDR_LOOPBACK);
-        return true;
-    };
-    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? loopback : hostLookup_);
+    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? net::loopbackAddress() : hostLookup_);
 }
 
 void TForm1::startJoining()

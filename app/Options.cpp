@@ -40,10 +40,7 @@ Options readOptions(const QStringList& arguments)
         const auto chosen = net::parseIPv4(parser.value(address).toStdString());
         if (!chosen)
             bad("--address needs a dotted IPv4 address such as 192.168.1.20, not \"" + parser.value(address) + "\"");
-        options.hostLookup = [a = *chosen](in_addr& out, std::string&) {
-            out = a;
-            return true;
-        };
+        options.hostLookup = net::fixedAddress(*chosen);
     }
     if (parser.isSet(level) && !parser.isSet(computer))
         bad("--level goes with --computer");

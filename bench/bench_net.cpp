@@ -306,11 +306,7 @@ void printExit()
     h.set = {"Host", freePort(), "", 0};
     auto sending = tk::startThread<listener>(h, ui2.handOff, loopback);
     ui2.pumpFor(100ms);
-    net::Socket peer(::socket(AF_INET, SOCK_STREAM, 0));
-    const int small = 1;
-    ::setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const sockaddr_in at = local(h.set.serverPort);
-    ::connect(peer.fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    net::Socket peer = connectWithoutReading(h.set.serverPort);
     net::sendAll(peer.fd(), "\x0A" "Peer");
     ui2.pumpUntil([&] { return h.greeted; }, patience);
     for (int i = 0; i < 1200000; ++i)

@@ -26,10 +26,7 @@ int playNetwork(const Options& options)
     config.hostLookup = net::hostAddress;
     if (config.hosting && !options.address.isEmpty()) {
         const auto chosen = net::parseIPv4(options.address.toStdString());
-        config.hostLookup = [a = *chosen](in_addr& out, std::string&) {
-            out = a;
-            return true;
-        };
+        config.hostLookup = net::fixedAddress(*chosen);
     }
     config.joinAddress = options.address.toStdString();
     config.port = options.port;

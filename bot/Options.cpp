@@ -1,19 +1,13 @@
 #include "bot/Options.h"
 
+#include "net/Address.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <arpa/inet.h>
 
 namespace bot {
 
 namespace {
-
-bool ipv4(const QString& s)
-{
-    in_addr a;
-    return inet_pton(AF_INET, s.toLatin1().constData(), &a) == 1;
-}
 
 bool whole(const QString& s, int low, int high, int& n)
 {
@@ -79,7 +73,7 @@ Parsed parseOptions(const QStringList& arguments)
         return fail("--level is for our own engine, not with --engine");
 
     o.address = o.mode == Options::Mode::Join ? p.value(join) : p.value(address);
-    if (!o.address.isEmpty() && !ipv4(o.address))
+    if (!o.address.isEmpty() && !net::parseIPv4(o.address.toStdString()))
         return fail("\"" + o.address + "\" is not an IPv4 address");
     if (p.isSet(port)) {
         const int low = o.mode == Options::Mode::Host ? 0 : 1;

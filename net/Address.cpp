@@ -137,4 +137,19 @@ std::optional<in_addr> joinAddress(const std::string& text)
     return a;
 }
 
+AddressLookup fixedAddress(in_addr address)
+{
+    return [address](in_addr& out, std::string&) {
+        out = address;
+        return true;
+    };
+}
+
+AddressLookup loopbackAddress()
+{
+    in_addr a{};
+    a.s_addr = htonl(INADDR_LOOPBACK);
+    return fixedAddress(a);
+}
+
 } // namespace net

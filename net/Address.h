@@ -2,6 +2,8 @@
 
 // Which address a hosted game listens on, and the reading of typed IPv4 addresses.
 
+#include "net/Socket.h"
+
 #include <netinet/in.h>
 
 #include <optional>
@@ -45,6 +47,11 @@ HostFacts gatherHostFacts();
 // The address a hosted game listens on: chooseHostAddress over this machine's facts.
 // Fits AddressLookup.
 bool hostAddress(in_addr& address, std::string& error);
+
+// A lookup that always gives `address`: hosting on an address chosen beforehand.
+AddressLookup fixedAddress(in_addr address);
+// The lookup that keeps a hosted game on this computer (127.0.0.1).
+AddressLookup loopbackAddress();
 
 // Strictly four decimal parts 0-255, "a.b.c.d", as an address to listen on is given.
 std::optional<in_addr> parseIPv4(const std::string& text);

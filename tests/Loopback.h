@@ -2,6 +2,7 @@
 
 // Sockets on 127.0.0.1 for tests and benchmarks: nothing here reaches any other address.
 
+#include "net/Address.h"
 #include "net/Socket.h"
 
 #include <arpa/inet.h>
@@ -12,11 +13,7 @@
 #include <vector>
 
 // The address lookup that puts a hosted game on the loopback address.
-inline bool loopback(in_addr& a, std::string&)
-{
-    a.s_addr = htonl(INADDR_LOOPBACK);
-    return true;
-}
+inline const net::AddressLookup loopback = net::loopbackAddress();
 
 inline sockaddr_in local(int port)
 {
@@ -54,6 +51,19 @@ inline net::Socket connectTo(int port)
     net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
     const sockaddr_in a = local(port);
     if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        s.reset();
+    return s;
+}
+
+// A connection to 127.0.0.1:port with the smallest receive buffer, for a peer that then reads
+// nothing: what is sent to it soon fills the sender's buffer.
+inline net::Socket connectWithoutReading(int port)
+{
+    net::Socket s(::socket(AF_INET, SOCK_STREAM, 0));
+    const int small = 1;
+    const sockaddr_in a = local(port);
+    if (::setsockopt(s.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small) != 0 ||
+        ::connect(s.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
         s.reset();
     return s;
 }

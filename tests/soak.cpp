@@ -4,10 +4,10 @@
 // Usage: soak [matches]   (default 20)
 #include "bot/Player.h"
 #include "bot/Session.h"
+#include "net/Address.h"
 
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,10 +64,7 @@ void Soak::computerAgainstComputer()
         std::promise<int> port;
         bot::SessionConfig host;
         host.hosting = true;
-        host.hostLookup = [](in_addr& a, std::string&) {
-            a.s_addr = htonl(INADDR_LOOPBACK);
-            return true;
-        };
+        host.hostLookup = net::loopbackAddress();
         host.port = 0;
         host.name = "Host";
         host.games = matches;

@@ -460,12 +460,8 @@ void LoopTest::peerThatNeverReads()
     FakeWindow& w = t.w;
     auto* host = t.host();
     QVERIFY(host);
-    // A peer with the smallest receive buffer, that takes none of what is sent to it.
-    net::Socket peer(::socket(AF_INET, SOCK_STREAM, 0));
-    const int small = 1;
-    ::setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const sockaddr_in at = local(w.set.serverPort);
-    QCOMPARE(::connect(peer.fd(), reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    net::Socket peer = connectWithoutReading(w.set.serverPort);
+    QVERIFY(peer.valid());
     put(peer, "\x0A" "Bob");
     QVERIFY(t.until([&] { return bool(host->connected); }));
     host->setSendLimit(300ms);

@@ -105,10 +105,7 @@ void VanishTest::vanishedPeerIsNoticed()
         return a;
     };
     QVERIFY(enter("/var/run/netns/" + n.host));
-    host = tk::startThread<listener>(w, ui.handOff, [&](in_addr& a, std::string&) {
-        a = at("198.18.0.1");
-        return true;
-    });
+    host = tk::startThread<listener>(w, ui.handOff, net::fixedAddress(at("198.18.0.1")));
     const bool listening = ui.pumpUntil([&] { return w.status.starts_with(" Game started"); });
     const bool inPeer = enter("/var/run/netns/" + n.peer);
     if (inPeer)
