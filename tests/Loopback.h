@@ -2,6 +2,7 @@
 
 // Sockets on 127.0.0.1 for tests and benchmarks: nothing here reaches any other address.
 
+#include "RawPeer.h"
 #include "net/Address.h"
 #include "net/Socket.h"
 

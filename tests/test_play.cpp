@@ -367,9 +367,9 @@ void PlayTest::closingEndsABlockedSend()
     ::setsockopt(server.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     QCOMPARE(::listen(server.fd(), 1), 0);
     w->joinGame("127.0.0.1", port);
-    QTRY_VERIFY_WITH_TIMEOUT(net::readable(server.fd(), 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(readable(server.fd(), 0), 5000);
     net::Socket peer(::accept(server.fd(), nullptr, nullptr));
-    QVERIFY(net::sendAll(peer.fd(), "\x0A" "Host"));
+    QVERIFY(sendAll(peer.fd(), "\x0A" "Host"));
     QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 5000);
     net::Connection* c = in(*w).current();
     for (int i = 0; i < 1200000; ++i)

@@ -2,6 +2,7 @@
 // namespaces made by this test, joined by a veth pair with addresses from 198.18.0.0/15, stand
 // for two machines: the host listens in one, a raw peer connects from the other, and then the
 // peer's link goes down. Needs root; removes its namespaces in every outcome.
+#include "RawPeer.h"
 #include "UiStandIn.h"
 #include "net/Listener.h"
 
@@ -120,7 +121,7 @@ void VanishTest::vanishedPeerIsNoticed()
     to.sin_addr = at("198.18.0.1");
     to.sin_port = htons(2002);
     QCOMPARE(::connect(peer.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
-    QVERIFY(net::sendAll(peer.fd(), "\x0A" "Bob"));
+    QVERIFY(sendAll(peer.fd(), "\x0A" "Bob"));
     QVERIFY(ui.pumpUntil([&] { return w.greeted; }));
 
     // The peer's machine drops off the network: nothing more reaches the host, not even a reset.
