@@ -178,6 +178,18 @@ AddressLookup fixedAddress(in_addr address)
     };
 }
 
+AddressLookup listenLookup(const std::string& text, std::string& error)
+{
+    if (text.empty())
+        return hostAddress;
+    const auto chosen = parseIPv4(text);
+    if (!chosen) {
+        error = "\"" + text + "\" is not a dotted IPv4 address such as 192.168.1.20";
+        return {};
+    }
+    return fixedAddress(*chosen);
+}
+
 AddressLookup loopbackAddress()
 {
     in_addr a{};

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -45,10 +46,13 @@ std::string dotted(in_addr address)
     return text;
 }
 
-bool tuneGameSocket(int fd)
+bool tuneGameSocket(int fd, std::chrono::seconds vanishAfter)
 {
-    const int on = 1, idle = 15, interval = 5, probes = 3;
-    const unsigned int unacknowledgedMs = 30000;
+    // 30 s: probes after 15 s of silence, three of them 5 s apart.
+    const int on = 1, probes = 3;
+    const int idle = std::max(1, int(vanishAfter.count() / 2));
+    const int interval = std::max(1, int(vanishAfter.count() / 6));
+    const unsigned int unacknowledgedMs = unsigned(std::chrono::milliseconds(vanishAfter).count());
     return ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 &&
            ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 &&
            ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) == 0 &&

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -34,8 +35,8 @@ using AddressLookup = std::function<bool(in_addr& address, std::string& error)>;
 std::string dotted(in_addr address);
 
 // A game connection: no delay behind unacknowledged segments, and a peer whose machine
-// vanished is noticed (keep-alive probes, and a limit on unacknowledged data).
-// False with errno set when the system refused an option.
-bool tuneGameSocket(int fd);
+// vanished is noticed after `vanishAfter` (keep-alive probes from half of it on, and the same
+// limit on unacknowledged data). False with errno set when the system refused an option.
+bool tuneGameSocket(int fd, std::chrono::seconds vanishAfter);
 
 } // namespace net

@@ -417,7 +417,7 @@ void BrainTest::options_data()
     QTest::newRow("no games") << L{"--host", "--games", "0"} << 2 << "";
     QTest::newRow("network option as a brain") << L{"--brain", "--port", "5"} << 2 << "";
     QTest::newRow("engine as a brain") << L{"--brain", "--engine", "x"} << 2 << "";
-    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << 2 << "";
+    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << -1 << "host  2002 Computer 3 0 0 x";
     QTest::newRow("empty engine") << L{"--host", "--engine", ""} << 2 << "";
 }
 
@@ -436,6 +436,12 @@ void BrainTest::options()
         return;
     const bot::Options& o = r.options;
     const char* mode = o.mode == bot::Options::Mode::Brain ? "brain" : o.mode == bot::Options::Mode::Host ? "host" : "join";
+    if (o.mode == bot::Options::Mode::Host && !o.address.isEmpty()) {
+        in_addr at{};
+        std::string error;
+        QVERIFY(o.hostLookup(at, error));
+        QCOMPARE(QString::fromStdString(net::dotted(at)), o.address);
+    }
     QCOMPARE(QString("%1 %2 %3 %4 %5 %6 %7 %8").arg(mode, o.address).arg(o.port).arg(o.name).arg(o.level).arg(o.games).arg(int(o.quiet)).arg(o.engine),
              parsed);
 }

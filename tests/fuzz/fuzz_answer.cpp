@@ -4,6 +4,7 @@
 // is cut.
 //
 // Input: one byte that chooses the size of every receive (1 to 256), then the brain's output.
+#include "Check.h"
 #include "bot/Gomocup.h"
 
 #include <cstdint>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 // "x,y" with both numbers decimal digits only, of value 0 to 14.
 bool plainCell(const std::string& s, int& x, int& y)

@@ -3,8 +3,9 @@
 // writes a cell of the board.
 //
 // The brain is made once (its search tables are large) and searches with its stop flag set, so
-// that it answers at once with a legal move; what an input leaves behind is cleared by a RESTART
-// and a fresh START before the next.
+// that it answers at once with a legal move; before each input a board left open is ended and a
+// fresh START clears the match.
+#include "Check.h"
 #include "bot/Brain.h"
 #include "bot/Gomocup.h"
 
@@ -14,12 +15,6 @@
 #include <string>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 // An answer is one line: a move, OK, ERROR, UNKNOWN, or the ABOUT line.
 void checkAnswer(const std::string& out)

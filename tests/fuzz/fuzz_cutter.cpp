@@ -5,6 +5,7 @@
 //
 // Input: two bytes that choose the size of every receive (1 to the receive size), then the bytes
 // the peer sends; the same bytes also describe the messages and cuts of the first check.
+#include "Check.h"
 #include "net/Protocol.h"
 
 #include <algorithm>
@@ -15,20 +16,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-bool oneLine(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
 
 // The move reader against sscanf's "%i %i" on a payload short enough that no number in it
 // overflows a long.

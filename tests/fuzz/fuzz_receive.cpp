@@ -4,6 +4,7 @@
 //
 // Input: two bytes (read by fuzz_cutter, skipped here, so that both share their inputs), then the
 // bytes the peer sends.
+#include "Check.h"
 #include "RawPeer.h"
 #include "UiStandIn.h"
 #include "game/Match.h"
@@ -20,20 +21,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-bool oneLine(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
 
 class Window : public net::Window {
 public:
