@@ -1,6 +1,7 @@
 // The win check and the drawing of the stones, the two things the window does on every move.
 #include "MainWindowProbe.h"
 #include "game/Game.h"
+#include "ui_Main.h" // for the probe; AUTOUIC makes it for the sources that name it
 
 #include <QApplication>
 

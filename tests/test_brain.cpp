@@ -190,7 +190,8 @@ void BrainTest::external()
     const int descriptors = openDescriptors();
     {
         std::string why;
-        auto p = bot::externalPlayer("'" + brain(QTest::currentDataTag(), body).toStdString() + "'", 200ms, why);
+        // A second a move: plenty for a script that answers at once, however busy the machine.
+        auto p = bot::externalPlayer("'" + brain(QTest::currentDataTag(), body).toStdString() + "'", 1s, why);
         bool ok = p != nullptr;
         QStringList moves;
         const std::optional<Move> peer[] = {std::nullopt, Move{1, 1}, Move{2, 2}, std::nullopt, Move{3, 3}};
@@ -342,7 +343,8 @@ void BrainTest::cancelWhileWaiting()
 void BrainTest::ourBrainAsAnExternalOne()
 {
     std::string why;
-    auto theirs = bot::externalPlayer(std::string(BOT_PROGRAM) + " --brain --level 1", 300ms, why);
+    // Level 1 thinks 0.1 s a move; the rest of the second is slack for a busy machine.
+    auto theirs = bot::externalPlayer(std::string(BOT_PROGRAM) + " --brain --level 1", 1s, why);
     QVERIFY2(theirs, why.c_str());
     auto ours = bot::ownPlayer(1);
     QVERIFY(ours->newMatch(why) && theirs->newMatch(why));

@@ -9,6 +9,7 @@
 #include "net/Protocol.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,17 @@
 
 namespace {
 
-// The move reader against sscanf's "%i %i" on a payload short enough that no number in it
+// glibc's scanf takes a bare "0x" for 0 where strtol stops after the 0; no sender writes one.
+bool bareHexPrefix(const std::string& s)
+{
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
+            (i + 2 == s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 2]))))
+            return true;
+    return false;
+}
+
+// The move reader against sscanf's "%li %li" on a payload short enough that no number in it
 // overflows a long.
 void checkMove(const std::string& payload)
 {
@@ -25,7 +36,7 @@ void checkMove(const std::string& payload)
     const bool read = net::readMove(payload, x, y);
     if (read)
         check(x >= 0 && x <= 14 && y >= 0 && y <= 14);
-    if (payload.size() > 16)
+    if (payload.size() > 16 || bareHexPrefix(payload))
         return;
     long a = -1, b = -1;
     const bool scanned = std::sscanf(payload.c_str(), "%li %li", &a, &b) == 2 && a >= 0 && a <= 14 && b >= 0 && b <= 14;
