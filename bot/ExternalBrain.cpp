@@ -141,12 +141,7 @@ bool ExternalBrain::start(const std::string& command, std::string& error)
     while (n < 0 && errno == EINTR);
     closeFd(failure[0]);
     if (n == sizeof e) {
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-        group = -1;
-        closeFd(fd);
-        closeFd(wake[0]);
-        closeFd(wake[1]);
+        release();
         error = "cannot start \"" + words[0] + "\": " + std::strerror(e);
         return false;
     }
@@ -266,6 +261,11 @@ void ExternalBrain::stop()
             }
         }
     }
+    release();
+}
+
+void ExternalBrain::release()
+{
     // The whole group, even when the brain has ended by itself: whatever it started goes too.
     if (group > 0)
         ::kill(-group, SIGKILL);

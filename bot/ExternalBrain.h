@@ -36,6 +36,7 @@ public:
 
 private:
     bool ended(std::string& error);
+    void release();                                 // kills the group, reaps, closes
 
     pid_t pid = -1;                                 // until reaped
     pid_t group = -1;                               // the brain's process group, until stop()
