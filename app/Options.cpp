@@ -3,52 +3,34 @@
 #include "net/Address.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
-#include <cstdio>
-#include <cstdlib>
-
-Options readOptions(const QStringList& arguments)
+ParsedOptions readOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Five in a row for two players over the network.");
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption address("address", "Host games on this IPv4 address instead of the computer's own.",
                                      "A.B.C.D");
-    parser.addOption(address);
     const QCommandLineOption computer("computer", "Play against the computer on this computer.");
-    parser.addOption(computer);
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
-    parser.addOption(level);
 
-    const auto bad = [&](const QString& text) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
-        std::exit(2);
+    ParsedOptions r;
+    if (!bot::readCommandLine(parser, {address, computer, level}, arguments, r))
+        return r;
+    const auto bad = [&r](const QString& text) {
+        static_cast<bot::Outcome&>(r) = bot::mistake(text);
+        return r;
     };
-    if (!parser.parse(arguments))
-        bad(parser.errorText());
-    if (parser.isSet("help"))
-        parser.showHelp(0);
-    if (parser.isSet("version"))
-        parser.showVersion();
-    if (!parser.positionalArguments().isEmpty())
-        bad("unexpected argument " + parser.positionalArguments().first());
-
-    Options options{net::hostAddress};
-    if (parser.isSet(address)) {
-        const auto chosen = net::parseIPv4(parser.value(address).toStdString());
-        if (!chosen)
-            bad("--address needs a dotted IPv4 address such as 192.168.1.20, not \"" + parser.value(address) + "\"");
-        options.hostLookup = net::fixedAddress(*chosen);
-    }
+    std::string error;
+    r.options.hostLookup = net::listenLookup(parser.value(address).toStdString(), error);
+    if (!r.options.hostLookup)
+        return bad("--address: " + QString::fromStdString(error));
     if (parser.isSet(level) && !parser.isSet(computer))
-        bad("--level goes with --computer");
+        return bad("--level goes with --computer");
     if (parser.isSet(computer)) {
         bool number = false;
-        options.computerLevel = parser.value(level).toInt(&number);
-        if (!number || options.computerLevel < 1 || options.computerLevel > 5)
-            bad("--level needs a number from 1 to 5, not \"" + parser.value(level) + "\"");
+        r.options.computerLevel = parser.value(level).toInt(&number);
+        if (!number || r.options.computerLevel < 1 || r.options.computerLevel > 5)
+            return bad("--level needs a number from 1 to 5, not \"" + parser.value(level) + "\"");
     }
-    return options;
+    return r;
 }

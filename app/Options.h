@@ -1,11 +1,9 @@
 #pragma once
 
+#include "bot/CommandLine.h"
 #include "net/Socket.h"
 
 #include <QStringList>
-
-#include <optional>
-#include <string>
 
 // What the command line asks of the game.
 struct Options {
@@ -15,6 +13,11 @@ struct Options {
     int computerLevel = 0;
 };
 
-// Reads the command line (program name first). Prints help or the version and leaves with
-// exit code 0 when asked; a bad value is one line on standard error and exit code 2.
-Options readOptions(const QStringList& arguments);
+// Play with `options`, or leave at once as the outcome says. Reading it needs a
+// QCoreApplication but no display.
+struct ParsedOptions : bot::Outcome {
+    Options options;
+};
+
+// Reads the command line (program name first).
+ParsedOptions readOptions(const QStringList& arguments);

@@ -7,13 +7,33 @@
 
 #include <QIcon>
 
+namespace {
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName("Pentalink");
+    QCoreApplication::setApplicationVersion(PENTALINK_VERSION);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    Options options;
+    {
+        // The command line is read before the window system is reached, so that --help,
+        // --version and a bad option work without a display.
+        QCoreApplication core(argc, argv);
+        nameTheProgram();
+        const ParsedOptions parsed = readOptions(QCoreApplication::arguments());
+        if (parsed.exitCode >= 0)
+            return bot::leave(parsed);
+        options = parsed.options;
+    }
+
     tk::Application app(argc, argv);
     try {
-        QApplication::setApplicationName("Pentalink");
-        QApplication::setApplicationVersion(PENTALINK_VERSION);
-        const Options options = readOptions(QApplication::arguments());
+        nameTheProgram();
         QIcon icon;
         icon.addFile(":/icon16.png");
         icon.addFile(":/icon32.png");

@@ -1,6 +1,7 @@
 // The win check and the drawing of the stones, the two things the window does on every move.
-#include "app/Main.h"
+#include "MainWindowProbe.h"
 #include "game/Game.h"
+#include "ui_Main.h" // for the probe; AUTOUIC makes it for the sources that name it
 
 #include <QApplication>
 
@@ -41,9 +42,9 @@ void drawStones(benchmark::State& state)
     // Shown as in play, so that each drawing asks the visible board to repaint.
     w.show();
     QApplication::processEvents();
-    fill(w.theGame, 225);
+    fill(in(w).theGame, 225);
     for (auto _ : state) {
-        w.drawStones();
+        in(w).drawStones();
         benchmark::ClobberMemory();
     }
 }

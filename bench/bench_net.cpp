@@ -307,7 +307,7 @@ void printExit()
     auto sending = tk::startThread<listener>(h, ui2.handOff, loopback);
     ui2.pumpFor(100ms);
     net::Socket peer = connectWithoutReading(h.set.serverPort);
-    net::sendAll(peer.fd(), "\x0A" "Peer");
+    sendAll(peer.fd(), "\x0A" "Peer");
     ui2.pumpUntil([&] { return h.greeted; }, patience);
     for (int i = 0; i < 1200000; ++i)
         sending->queueMove("14 14");

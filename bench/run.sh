@@ -9,8 +9,12 @@ build=$source/build-bench
 
 "$source/scripts/setup.sh" libbenchmark-dev xvfb x11-utils
 
-cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENTALINK_BENCH=ON -DPENTALINK_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_board bench_net bench_engine strength pentalink >/dev/null
+# Quiet when all goes well; what went wrong when not.
+echo "building in $build ..."
+mkdir -p "$build"
+cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENTALINK_BENCH=ON -DPENTALINK_TESTS=OFF >"$build/build.log" 2>&1 \
+    && cmake --build "$build" --target bench_board bench_net bench_engine strength pentalink >>"$build/build.log" 2>&1 \
+    || { tail -40 "$build/build.log"; echo "bench/run.sh: the build failed; all of it is in $build/build.log" >&2; exit 1; }
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo

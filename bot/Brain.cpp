@@ -1,7 +1,8 @@
 #include "bot/Brain.h"
 
+#include "bot/Gomocup.h"
+
 #include <algorithm>
-#include <charconv>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -16,37 +17,9 @@ namespace {
 constexpr int Own = engine::Black;
 constexpr int Other = engine::White;
 
-bool number(std::string_view s, long long& n)
-{
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
-
-// "x,y" or, with `field`, "x,y,field".
-bool cell(std::string_view s, Move& m, long long* field = nullptr)
-{
-    long long v[3] = {};
-    const int parts = field ? 3 : 2;
-    for (int k = 0; k < parts; ++k) {
-        const std::size_t comma = k + 1 < parts ? s.find(',') : s.size();
-        if (comma == std::string_view::npos || !number(s.substr(0, comma), v[k]))
-            return false;
-        s.remove_prefix(std::min(comma + 1, s.size()));
-    }
-    m = {int(std::clamp(v[0], -1LL, 99LL)), int(std::clamp(v[1], -1LL, 99LL))};
-    if (field)
-        *field = v[2];
-    return m.onBoard();
-}
-
-std::string show(Move m)
-{
-    return std::to_string(m.x) + "," + std::to_string(m.y);
-}
-
 } // namespace
 
-Brain::Brain(int level) : e(level)
+Brain::Brain(int level, const std::atomic<bool>* stop) : e(level), stop(stop)
 {
 }
 
@@ -64,17 +37,16 @@ std::chrono::milliseconds Brain::thinkingTime() const
 std::string Brain::move(std::ostream& out)
 {
     e.setToMove(Own);
-    const Move m = e.best(thinkingTime());
+    const Move m = e.best(thinkingTime(), stop);
     if (!e.place(m, Own))
         return "ERROR no move left";
-    out << show(m) << "\n";
+    out << cellText(m) << "\n";
     return {};
 }
 
-bool Brain::handle(std::string line, std::ostream& out)
+bool Brain::handle(std::string_view text, std::ostream& out)
 {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-        line.pop_back();
+    const std::string line(trim(text));
     std::string error;
     if (readingBoard) {
         Move m;
@@ -85,7 +57,7 @@ bool Brain::handle(std::string line, std::ostream& out)
             for (auto [stone, colour] : board)
                 e.place(stone, colour);
             error = move(out);
-        } else if (cell(line, m, &field) && field >= 1 && field <= 3) {
+        } else if (readCell(line, m, &field) && field >= 1 && field <= 3) {
             board.emplace_back(m, field == 1 ? Own : Other);
         } else {
             error = "ERROR bad board line \"" + line + "\"";
@@ -109,7 +81,7 @@ bool Brain::handle(std::string line, std::ostream& out)
     } else if (command == "ABOUT") {
         out << "name=\"pentalink\", version=\"" PENTALINK_VERSION "\", author=\"Pentalink developers\", country=\"-\"\n";
     } else if (command == "START") {
-        if (!number(argument, n))
+        if (!readNumber(argument, n))
             error = "ERROR START needs a board size";
         else if (n != engine::Size)
             error = "ERROR only a 15 x 15 board is supported";
@@ -120,7 +92,7 @@ bool Brain::handle(std::string line, std::ostream& out)
         }
     } else if (command == "INFO") {
         if (argument == "timeout_turn" || argument == "time_left") {
-            if (!number(value, n) || n < 0)
+            if (!readNumber(value, n) || n < 0)
                 error = "ERROR bad " + argument + " \"" + value + "\"";
             else
                 (argument == "timeout_turn" ? turnLimit : timeLeft) = std::chrono::milliseconds(n);
@@ -130,10 +102,10 @@ bool Brain::handle(std::string line, std::ostream& out)
     } else if (command == "BEGIN") {
         error = move(out);
     } else if (command == "TURN") {
-        if (!cell(argument, m))
+        if (!readCell(argument, m))
             error = "ERROR bad move \"" + argument + "\"";
         else if (!e.place(m, Other))
-            error = "ERROR cannot play " + show(m);
+            error = "ERROR cannot play " + cellText(m);
         else
             error = move(out);
     } else if (command == "BOARD") {
@@ -143,10 +115,10 @@ bool Brain::handle(std::string line, std::ostream& out)
         e.newMatch();
         out << "OK\n";
     } else if (command == "TAKEBACK") {
-        if (!cell(argument, m))
+        if (!readCell(argument, m))
             error = "ERROR bad move \"" + argument + "\"";
         else if (!e.take(m))
-            error = "ERROR " + show(m) + " is empty";
+            error = "ERROR " + cellText(m) + " is empty";
         else
             out << "OK\n";
     } else {

@@ -6,24 +6,28 @@
 
 #include "engine/Engine.h"
 
+#include <atomic>
 #include <chrono>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bot {
 
 class Brain {
 public:
-    explicit Brain(int level = 4);
+    // While *stop is true (if given), each search ends at once with the best move it has.
+    explicit Brain(int level = 4, const std::atomic<bool>* stop = nullptr);
     // Handles one line (with or without its CR) and writes any answer to `out`; false after END.
-    bool handle(std::string line, std::ostream& out);
+    bool handle(std::string_view line, std::ostream& out);
 
 private:
     std::string move(std::ostream& out);
     std::chrono::milliseconds thinkingTime() const;
 
     engine::Engine e;
+    const std::atomic<bool>* stop;
     bool started = false;
     bool readingBoard = false;
     std::vector<std::pair<engine::Move, int>> board;

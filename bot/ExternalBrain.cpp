@@ -1,5 +1,6 @@
 #include "bot/ExternalBrain.h"
 
+#include "bot/Gomocup.h"
 #include "bot/Player.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -22,7 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t LongestLine = 4096;
 constexpr auto StartTime = 5s;          // for a brain to load and answer START
 constexpr auto Grace = 500ms;           // past its turn time before a brain counts as silent
 constexpr auto EndTime = 300ms;         // for a brain to leave on END before it is killed
@@ -102,17 +101,17 @@ bool ExternalBrain::start(const std::string& command, std::string& error)
         argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
-    int pair[2], failure[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        error = std::string("cannot make a socket pair: ") + std::strerror(errno);
+    int pair[2] = {-1, -1}, failure[2] = {-1, -1};
+    const auto giveUp = [&](const char* what) {
+        error = std::string(what) + std::strerror(errno);
+        for (int* f : {&pair[0], &pair[1], &failure[0], &failure[1], &wake[0], &wake[1]})
+            closeFd(*f);
         return false;
-    }
-    if (::pipe2(failure, O_CLOEXEC) != 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        ::close(pair[0]);
-        ::close(pair[1]);
-        return false;
-    }
+    };
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return giveUp("cannot make a socket pair: ");
+    if (::pipe2(failure, O_CLOEXEC) != 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return giveUp("cannot make a pipe: ");
     pid = ::fork();
     if (pid == 0) {
         // Only async-signal-safe calls here. Its own process group, so that whatever it starts
@@ -126,26 +125,23 @@ bool ExternalBrain::start(const std::string& command, std::string& error)
         (void)ignored;
         ::_exit(127);
     }
-    ::close(pair[1]);
-    ::close(failure[1]);
+    if (pid < 0)
+        return giveUp("cannot start a process: ");
+    closeFd(pair[1]);
+    closeFd(failure[1]);
     fd = pair[0];
-    if (pid < 0) {
-        error = std::string("cannot start a process: ") + std::strerror(errno);
-        ::close(failure[0]);
-        closeFd(fd);
-        return false;
-    }
+    // Set on both sides, so that it holds whichever runs first; kept after the brain is reaped,
+    // for what it started.
     ::setpgid(pid, pid);
+    group = pid;
     int e = 0;
     ssize_t n;
     do
         n = ::read(failure[0], &e, sizeof e);
     while (n < 0 && errno == EINTR);
-    ::close(failure[0]);
+    closeFd(failure[0]);
     if (n == sizeof e) {
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-        closeFd(fd);
+        release();
         error = "cannot start \"" + words[0] + "\": " + std::strerror(e);
         return false;
     }
@@ -175,18 +171,12 @@ bool ExternalBrain::receive(std::string& line, std::chrono::milliseconds limit, 
 {
     const Clock::time_point deadline = Clock::now() + limit;
     for (;;) {
-        const std::size_t end = buffer.find('\n');
-        if (end != std::string::npos) {
-            line = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-                line.pop_back();
-            if (line.rfind("MESSAGE", 0) == 0 || line.rfind("DEBUG", 0) == 0)
-                continue;
+        if (std::optional<std::string> next = lines.next()) {
+            line = std::move(*next);
             return true;
         }
-        if (buffer.size() > LongestLine) {
-            error = "the brain wrote a line longer than " + std::to_string(LongestLine) + " characters";
+        if (lines.overlong()) {
+            error = "the brain wrote a line longer than " + std::to_string(LineReader::Longest) + " characters";
             return false;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -221,7 +211,7 @@ bool ExternalBrain::receive(std::string& line, std::chrono::milliseconds limit, 
                 error = "the brain closed its output";
             return false;
         }
-        buffer.append(chunk.data(), std::size_t(n));
+        lines.feed(chunk.data(), std::size_t(n));
     }
 }
 
@@ -261,31 +251,34 @@ void ExternalBrain::stop()
 {
     if (pid > 0) {
         std::string ignored;
-        bool reaped = false;
         if (send("END", ignored)) {
             const Clock::time_point deadline = Clock::now() + EndTime;
-            while (!reaped && Clock::now() < deadline) {
-                reaped = ::waitpid(pid, nullptr, WNOHANG) == pid;
-                if (!reaped)
+            while (pid > 0 && Clock::now() < deadline) {
+                if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                    pid = -1;
+                else
                     std::this_thread::sleep_for(5ms);
             }
         }
-        ::kill(-pid, SIGKILL);
-        if (!reaped)
-            ::waitpid(pid, nullptr, 0);
-        pid = -1;
     }
+    release();
+}
+
+void ExternalBrain::release()
+{
+    // The whole group, even when the brain has ended by itself: whatever it started goes too.
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    pid = -1;
+    group = -1;
     closeFd(fd);
     closeFd(wake[0]);
     closeFd(wake[1]);
 }
 
 namespace {
-
-std::string show(engine::Move m)
-{
-    return std::to_string(m.x) + "," + std::to_string(m.y);
-}
 
 class External : public Player {
 public:
@@ -331,33 +324,24 @@ public:
         begun = true;
         if (peer) {
             if (!peer->onBoard() || taken[at(*peer)]) {
-                error = "the peer's move " + show(*peer) + " is not legal";
+                error = "the peer's move " + cellText(*peer) + " is not legal";
                 return false;
             }
             taken[at(*peer)] = true;
         }
         std::string answer;
-        if (!brain.send(peer ? "TURN " + show(*peer) : "BEGIN", error) || !brain.receive(answer, turnTime + Grace, error))
+        if (!brain.send(peer ? "TURN " + cellText(*peer) : "BEGIN", error) || !brain.receive(answer, turnTime + Grace, error))
             return false;
-        int x = -1, y = -1;
-        char comma = 0, extra = 0;
-        if (std::sscanf(answer.c_str(), "%d%c%d %c", &x, &comma, &y, &extra) != 3 || comma != ',' || !engine::Move{x, y}.onBoard()) {
+        if (!readCell(answer, ours)) {
             error = "the brain answered \"" + answer + "\" instead of a move";
             return false;
         }
-        ours = {x, y};
         if (taken[at(ours)]) {
-            error = "the brain chose " + show(ours) + ", which is taken";
+            error = "the brain chose " + cellText(ours) + ", which is taken";
             return false;
         }
         taken[at(ours)] = true;
         return true;
-    }
-
-    void record(engine::Move peer) override
-    {
-        if (peer.onBoard())
-            taken[at(peer)] = true;
     }
 
     void cancel() override { brain.cancel(); }

@@ -4,6 +4,8 @@
 // input and output. Every read is bounded by a time-out and can be cancelled from another
 // thread; the child (and anything it started) is killed and reaped when this object goes.
 
+#include "bot/Gomocup.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -34,11 +36,13 @@ public:
 
 private:
     bool ended(std::string& error);
+    void release();                                 // kills the group, reaps, closes
 
-    pid_t pid = -1;
+    pid_t pid = -1;                                 // until reaped
+    pid_t group = -1;                               // the brain's process group, until stop()
     int fd = -1;
     int wake[2] = {-1, -1};
-    std::string buffer;
+    LineReader lines;
     std::atomic<bool> cancelled{false};
 };
 

@@ -3,7 +3,6 @@
 #include "bot/Player.h"
 #include "bot/Session.h"
 #include "engine/Engine.h"
-#include "net/Address.h"
 
 #include <cstdio>
 
@@ -23,11 +22,7 @@ int playNetwork(const Options& options)
 
     SessionConfig config;
     config.hosting = options.mode == Options::Mode::Host;
-    config.hostLookup = net::hostAddress;
-    if (config.hosting && !options.address.isEmpty()) {
-        const auto chosen = net::parseIPv4(options.address.toStdString());
-        config.hostLookup = net::fixedAddress(*chosen);
-    }
+    config.hostLookup = options.hostLookup;
     config.joinAddress = options.address.toStdString();
     config.port = options.port;
     config.name = options.name.toLatin1().toStdString();

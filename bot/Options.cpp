@@ -1,9 +1,9 @@
 #include "bot/Options.h"
 
+#include "bot/CommandLine.h"
 #include "net/Address.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 namespace bot {
 
@@ -23,40 +23,24 @@ Parsed parseOptions(const QStringList& arguments)
     QCommandLineParser p;
     p.setApplicationDescription("Plays Pentalink (five in a row) as a computer player: against a person over "
                                 "the network, or as a Gomocup brain over standard input and output.");
-    const QCommandLineOption help = p.addHelpOption();
-    const QCommandLineOption version = p.addVersionOption();
     const QCommandLineOption host("host", "Host a game and wait for a player to join.");
     const QCommandLineOption address("address", "With --host: the IPv4 address to listen on (default: this computer's network address).", "A");
     const QCommandLineOption port("port", "The port to listen on (0: any free one) or to join (default 2002).", "P");
     const QCommandLineOption join("join", "Join the game hosted at IPv4 address A.", "A");
     const QCommandLineOption name("name", "The nickname shown to the other player (default \"Computer\").", "N");
-    const QCommandLineOption level("level", "Strength 1 (weakest) to 5 (default 4).", "L");
+    const QCommandLineOption level("level", "Strength 1 (weakest) to 5 (default 4); with --engine, the brain thinks as long a move as the level does.", "L");
     const QCommandLineOption games("games", "Leave after N matches (default: play until the other player leaves).", "N");
     const QCommandLineOption quiet("quiet", "Print nothing but errors.");
     const QCommandLineOption brain("brain", "Be a Gomocup brain on standard input and output.");
     const QCommandLineOption engine("engine", "Let the external Gomocup brain COMMAND choose the moves.", "COMMAND");
-    p.addOptions({host, address, port, join, name, level, games, quiet, brain, engine});
 
     Parsed r;
+    if (!readCommandLine(p, {host, address, port, join, name, level, games, quiet, brain, engine}, arguments, r))
+        return r;
     auto fail = [&r](const QString& message) {
-        r.exitCode = 2;
-        r.message = QCoreApplication::applicationName() + ": " + message + " (see --help)";
+        static_cast<Outcome&>(r) = mistake(message);
         return r;
     };
-    if (!p.parse(arguments))
-        return fail(p.errorText());
-    if (p.isSet(help)) {
-        r.exitCode = 0;
-        r.message = p.helpText();
-        return r;
-    }
-    if (p.isSet(version)) {
-        r.exitCode = 0;
-        r.message = QCoreApplication::applicationName() + " " + QCoreApplication::applicationVersion() + "\n";
-        return r;
-    }
-    if (!p.positionalArguments().isEmpty())
-        return fail("unexpected argument \"" + p.positionalArguments().first() + "\"");
     const int modes = int(p.isSet(host)) + int(p.isSet(join)) + int(p.isSet(brain));
     if (modes != 1)
         return fail("choose one of --host, --join and --brain");
@@ -69,12 +53,16 @@ Parsed parseOptions(const QStringList& arguments)
             return fail("--" + only->names().first() + " is for network play, not with --brain");
     if (p.isSet(address) && o.mode != Options::Mode::Host)
         return fail("--address is for --host");
-    if (p.isSet(engine) && p.isSet(level))
-        return fail("--level is for our own engine, not with --engine");
 
     o.address = o.mode == Options::Mode::Join ? p.value(join) : p.value(address);
-    if (!o.address.isEmpty() && !net::parseIPv4(o.address.toStdString()))
+    if (o.mode == Options::Mode::Join && !net::parseIPv4(o.address.toStdString()))
         return fail("\"" + o.address + "\" is not an IPv4 address");
+    if (o.mode == Options::Mode::Host) {
+        std::string error;
+        o.hostLookup = net::listenLookup(o.address.toStdString(), error);
+        if (!o.hostLookup)
+            return fail("--address: " + QString::fromStdString(error));
+    }
     if (p.isSet(port)) {
         const int low = o.mode == Options::Mode::Host ? 0 : 1;
         if (!whole(p.value(port), low, 65535, o.port))

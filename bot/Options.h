@@ -2,6 +2,9 @@
 
 // The command line of pentalink-bot, read with Qt's parser and checked.
 
+#include "bot/CommandLine.h"
+#include "net/Address.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +14,10 @@ struct Options {
     enum class Mode { Brain, Host, Join };
     Mode mode = Mode::Brain;
     QString address;            // host: the IPv4 address to listen on (empty: any); join: the host's
+    net::AddressLookup hostLookup = net::hostAddress; // host: where it listens, from the address
     int port = 2002;            // host: 0 lets the system choose
     QString name = "Computer";
-    int level = 4;              // 1..5, for our engine
+    int level = 4;              // 1..5: our engine's strength, or an external brain's time a move
     int games = 0;              // matches to play before leaving; 0: until the peer leaves
     bool quiet = false;
     QString engine;             // an external brain's command line instead of our engine
@@ -22,10 +26,8 @@ struct Options {
 // What the command line asks for: run with `options` (exitCode -1), or exit at once with
 // exitCode after printing `message` (help or version on standard output with 0, a one-line
 // error on standard error with 2).
-struct Parsed {
+struct Parsed : Outcome {
     Options options;
-    int exitCode = -1;
-    QString message;
 };
 
 Parsed parseOptions(const QStringList& arguments);

@@ -1,5 +1,7 @@
 #include "bot/Player.h"
 
+#include "bot/Gomocup.h"
+
 #include <atomic>
 
 namespace bot {
@@ -21,7 +23,7 @@ public:
     bool reply(std::optional<engine::Move> peer, engine::Move& ours, std::string& error) override
     {
         if (peer && !e.place(*peer, engine::White)) {
-            error = "the peer's move " + std::to_string(peer->x) + "," + std::to_string(peer->y) + " is not legal";
+            error = "the peer's move " + cellText(*peer) + " is not legal";
             return false;
         }
         e.setToMove(engine::Black);
@@ -33,7 +35,6 @@ public:
         return true;
     }
 
-    void record(engine::Move peer) override { e.place(peer, engine::White); }
     void cancel() override { stop = true; }
 
 private:

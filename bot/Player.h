@@ -5,7 +5,7 @@
 // only cancel() may be called from another.
 //
 // Per match: newMatch(), then reply() for each of our turns (with the peer's move, or none when
-// we move first), and record() for a peer's move that ends the match and needs no answer.
+// we move first).
 
 #include "engine/Engine.h"
 
@@ -23,7 +23,6 @@ public:
     virtual bool newMatch(std::string& error) = 0;
     // The peer's move (if any) and then ours; false with `error` set on failure.
     virtual bool reply(std::optional<engine::Move> peer, engine::Move& ours, std::string& error) = 0;
-    virtual void record(engine::Move peer) = 0;
     // Stops the thinking now: reply() then returns soon (our engine: its best move so far;
     // an external brain: an error, and the brain's late answer is dropped by newMatch()).
     virtual void cancel() = 0;

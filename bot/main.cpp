@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <iostream>
 
 int main(int argc, char* argv[])
@@ -14,13 +13,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName("pentalink-bot");
     QCoreApplication::setApplicationVersion(PENTALINK_VERSION);
     const bot::Parsed parsed = bot::parseOptions(QCoreApplication::arguments());
-    if (parsed.exitCode >= 0) {
-        const QByteArray text = parsed.message.toLocal8Bit();
-        std::fputs(text.constData(), parsed.exitCode == 0 ? stdout : stderr);
-        if (parsed.exitCode != 0)
-            std::fputs("\n", stderr);
-        return parsed.exitCode;
-    }
+    if (parsed.exitCode >= 0)
+        return bot::leave(parsed);
     if (parsed.options.mode == bot::Options::Mode::Brain) {
         std::ios::sync_with_stdio(false);
         return bot::runBrain(std::cin, std::cout, parsed.options.level);

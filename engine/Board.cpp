@@ -169,7 +169,20 @@ Board::Board() : t(&tables())
     clear();
 }
 
+Board::Board(Blank) : t(&tables())
+{
+    setUp();
+}
+
 void Board::clear()
+{
+    // Set up once and copied from then on: setting up every cell's lines costs far more than a
+    // copy, and a new match or a brain's START clears the board.
+    static const Board empty{Blank{}};
+    *this = empty;
+}
+
+void Board::setUp()
 {
     std::fill(std::begin(cell), std::end(cell), Wall);
     std::memset(key, 0, sizeof key);

@@ -64,6 +64,10 @@ public:
     static std::uint64_t zobrist(int colour, int i);
 
 private:
+    struct Blank {};
+    explicit Board(Blank);
+    void setUp();                             // the empty board, cell by cell
+
     const Tables* t;
     void refresh(int colour, int i);
     void forget(int i);

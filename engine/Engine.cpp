@@ -461,6 +461,11 @@ void Engine::setLevel(int level)
     s->level = std::clamp(level, 1, 5);
 }
 
+void Engine::seed(std::uint32_t value)
+{
+    s->random.seed(value);
+}
+
 int Engine::level() const
 {
     return s->level;

@@ -50,6 +50,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     void setLevel(int level);
+    // The same seed gives the same blunders; without one they differ from engine to engine.
+    void seed(std::uint32_t value);
     int level() const;
 
     void newMatch(int first = Black);   // empty board, `first` to move

@@ -6,6 +6,8 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <net/route.h>
+#include <netdb.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <fstream>
@@ -15,6 +17,37 @@
 namespace net {
 
 namespace {
+
+// The first IPv4 address of this computer's host name.
+bool hostNameAddress(in_addr& address, std::string& error)
+{
+    char name[200] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) {
+        error = lastError();
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(name, nullptr, &hints, &found);
+    if (rc != 0) {
+        error = rc == EAI_SYSTEM ? lastError() : std::string(::gai_strerror(rc));
+        return false;
+    }
+    bool ok = false;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET && a->ai_addr) {
+            address = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
+            ok = true;
+            break;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (!ok)
+        error = ::gai_strerror(EAI_NONAME);
+    return ok;
+}
 
 bool isLoopback(in_addr a)
 {
@@ -96,7 +129,7 @@ HostFacts gatherHostFacts()
 {
     HostFacts facts;
     in_addr named{};
-    if (ownAddress(named, facts.hostNameError))
+    if (hostNameAddress(named, facts.hostNameError))
         facts.hostName = named;
 
     ifaddrs* list = nullptr;
@@ -143,6 +176,18 @@ AddressLookup fixedAddress(in_addr address)
         out = address;
         return true;
     };
+}
+
+AddressLookup listenLookup(const std::string& text, std::string& error)
+{
+    if (text.empty())
+        return hostAddress;
+    const auto chosen = parseIPv4(text);
+    if (!chosen) {
+        error = "\"" + text + "\" is not a dotted IPv4 address such as 192.168.1.20";
+        return {};
+    }
+    return fixedAddress(*chosen);
 }
 
 AddressLookup loopbackAddress()

@@ -50,6 +50,9 @@ bool hostAddress(in_addr& address, std::string& error);
 
 // A lookup that always gives `address`: hosting on an address chosen beforehand.
 AddressLookup fixedAddress(in_addr address);
+// Where a player asked hosting to listen: the address typed, or this computer's network address
+// (hostAddress) when nothing was. Empty, with `error` set, when the text is no dotted IPv4 address.
+AddressLookup listenLookup(const std::string& text, std::string& error);
 // The lookup that keeps a hosted game on this computer (127.0.0.1).
 AddressLookup loopbackAddress();
 

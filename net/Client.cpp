@@ -69,7 +69,7 @@ void client::Execute()
     host.sin_port = htons(static_cast<std::uint16_t>(settings.joinPort));
     if (!connectTo(sock.fd(), host))
         return;
-    if (!net::tuneGameSocket(sock.fd()))
+    if (!net::tuneGameSocket(sock.fd(), settings.vanishAfter))
         return fail(net::lastError());
 
     const std::string dotted = net::dotted(host.sin_addr);

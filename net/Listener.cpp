@@ -89,7 +89,7 @@ void listener::Execute()
     sock.reset();
     if (!running)
         return;
-    if (!player.valid() || !net::tuneGameSocket(player.fd()))
+    if (!player.valid() || !net::tuneGameSocket(player.fd(), settings.vanishAfter))
         return fail(player.valid() ? net::lastError() : error);
 
     const std::string address = net::dotted(peer.sin_addr);

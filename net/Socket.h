@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -28,22 +29,14 @@ private:
 // The text for the error number the last failed call left.
 std::string lastError();
 
-// The first IPv4 address of this computer's host name.
-// False, with the reason in `error`, when there is none.
+// Finds the address a hosted game listens on; false, with the reason in `error`, when there is none.
 using AddressLookup = std::function<bool(in_addr& address, std::string& error)>;
-bool ownAddress(in_addr& address, std::string& error);
 
 std::string dotted(in_addr address);
 
 // A game connection: no delay behind unacknowledged segments, and a peer whose machine
-// vanished is noticed (keep-alive probes, and a limit on unacknowledged data).
-// False with errno set when the system refused an option.
-bool tuneGameSocket(int fd);
-
-// Waits at most `ms` for the socket to become readable.
-bool readable(int fd, int ms);
-
-// Sends all of `data`; false with errno set when the connection failed. Never raises SIGPIPE.
-bool sendAll(int fd, const std::string& data);
+// vanished is noticed after `vanishAfter` (keep-alive probes from half of it on, and the same
+// limit on unacknowledged data). False with errno set when the system refused an option.
+bool tuneGameSocket(int fd, std::chrono::seconds vanishAfter);
 
 } // namespace net

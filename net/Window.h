@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,9 @@ struct Settings {
     std::int32_t serverPort = 0;
     std::string joinAddress;
     std::int32_t joinPort = 0;
+    // How long a peer may leave what we sent unacknowledged, or stay silent to keep-alive
+    // probes, before its machine counts as gone.
+    std::chrono::seconds vanishAfter{30};
 };
 
 // The window side of a connection: the connection reports what happened and the window

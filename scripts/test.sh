@@ -1,13 +1,40 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the suite, the Debian package's checks, the suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under
-# ThreadSanitizer, and a short fuzz run.
-set -euo pipefail
+# Sets up, builds everything and runs every test, stage by stage: the whole tree with the
+# benchmarks and the suite under CTest (one build, build/), the Debian package's checks
+# (build-deb/), the core's tests and the soak under ThreadSanitizer (build-tsan/), every fuzz
+# target for its share of 30 s (build-fuzz/), and the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/). Each stage says its name and its time; every stage
+# runs even when an earlier one failed, and the last line says whether all passed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh clang libclang-rt-dev iproute2
-scripts/build.sh build
-ctest --test-dir build --output-on-failure
-scripts/package.sh
-scripts/sanitize.sh thread
-scripts/fuzz.sh 30
-scripts/sanitize.sh address
+scripts/setup.sh clang libclang-rt-dev iproute2 libbenchmark-dev || exit 1
+
+passed=() failed=()
+stage() { # NAME COMMAND...
+  local name=$1 start=$SECONDS
+  shift
+  echo "=== $name"
+  if "$@"; then
+    passed+=("$name")
+    echo "=== $name: passed in $((SECONDS - start)) s"
+  else
+    failed+=("$name")
+    echo "=== $name: FAILED after $((SECONDS - start)) s"
+  fi
+}
+suite() {
+  scripts/build.sh build -DPENTALINK_BENCH=ON && ctest --test-dir build --output-on-failure
+}
+
+stage "build everything (benchmarks too) and run the suite" suite
+stage "Debian package" scripts/package.sh
+stage "ThreadSanitizer" scripts/sanitize.sh thread
+stage "fuzzing" scripts/fuzz.sh 30
+stage "AddressSanitizer and UndefinedBehaviorSanitizer" scripts/sanitize.sh address
+
+echo "${#passed[@]} passed, ${#failed[@]} failed"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'Failed: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "All stages passed."

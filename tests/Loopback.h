@@ -2,6 +2,7 @@
 
 // Sockets on 127.0.0.1 for tests and benchmarks: nothing here reaches any other address.
 
+#include "RawPeer.h"
 #include "net/Address.h"
 #include "net/Socket.h"
 
@@ -9,6 +10,9 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,4 +86,22 @@ inline int unansweringPort(std::vector<net::Socket>& held)
     held.push_back(std::move(server));
     held.push_back(std::move(filler));
     return port;
+}
+
+// True while a socket of this machine waits for its connection to 127.0.0.1:port to be answered
+// (SYN sent), as /proc/net/tcp shows.
+inline bool connecting(int port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    char remote[32];
+    std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state;
+        if (fields >> slot >> local >> peer >> state && peer == remote && state == "02")
+            return true;
+    }
+    return false;
 }

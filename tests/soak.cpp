@@ -114,7 +114,9 @@ void Soak::computerAgainstComputer()
         moves += seen[0][i].moves.size();
     }
     QCOMPARE(openDescriptors(), descriptors);
-#ifndef __SANITIZE_ADDRESS__ // the sanitizer's quarantine keeps freed memory on purpose
+// AddressSanitizer's quarantine keeps freed memory on purpose, ThreadSanitizer its shadow of
+// every access: under them memory grows anyway.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     QVERIFY2(rssAfterLast - rssAfterFirst < 4096, "resident memory grew by 4 MiB or more");
 #endif
     qInfo("%d matches, %zu moves, no desync; descriptors %d before and after; resident memory %ld KiB after the first match, %ld KiB after the last",

@@ -3,6 +3,7 @@
 #include "Loopback.h"
 #include "bot/Brain.h"
 #include "bot/ExternalBrain.h"
+#include "bot/Gomocup.h"
 #include "bot/Options.h"
 #include "bot/Player.h"
 #include "net/Protocol.h"
@@ -15,9 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 
 #include <cerrno>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -45,6 +49,26 @@ bool noChildren()
     return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
+// A process that still runs: neither gone nor a zombie waiting for a parent that is not us.
+bool running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
+}
+
+// The lowest descriptor limit under which exactly `free` more descriptors can be opened.
+rlim_t limitLeaving(int free)
+{
+    int fd = 0;
+    for (; free > 0; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1)
+            --free;
+    return rlim_t(fd);
+}
+
 } // namespace
 
 class BrainTest : public QObject {
@@ -57,6 +81,11 @@ private slots:
     void external_data();
     void external();
     void externalThatCannotStart();
+    void externalLeavesNothingRunning_data();
+    void externalLeavesNothingRunning();
+    void externalWithoutDescriptorsLeaksNone();
+    void cells_data();
+    void cells();
     void cancelWhileWaiting();
     void ourBrainAsAnExternalOne();
     void splitting_data();
@@ -143,6 +172,8 @@ void BrainTest::external_data()
     QTest::newRow("a good game") << greets + " BEGIN|TURN) echo 'MESSAGE thinking'; echo \"$n,0\"; n=$((n+1));;\n RESTART) echo OK;;" << QString();
     QTest::newRow("garbage") << greets + " BEGIN|TURN) echo 'I resign';;" << "instead of a move";
     QTest::newRow("off the board") << greets + " BEGIN|TURN) echo '15,0';;" << "instead of a move";
+    QTest::newRow("a number past the int range") << greets + " BEGIN|TURN) echo '4294967303,7';;" << "instead of a move";
+    QTest::newRow("a move with a tail") << greets + " BEGIN|TURN) echo '7,7x';;" << "instead of a move";
     QTest::newRow("the cell just played") << greets + " BEGIN) echo 0,0;;\n TURN) echo \"$r\";;" << "taken";
     QTest::newRow("silence") << greets << "no answer within";
     QTest::newRow("leaves") << greets + " BEGIN|TURN) exit 3;;" << "exit status 3";
@@ -159,7 +190,8 @@ void BrainTest::external()
     const int descriptors = openDescriptors();
     {
         std::string why;
-        auto p = bot::externalPlayer("'" + brain(QTest::currentDataTag(), body).toStdString() + "'", 200ms, why);
+        // A second a move: plenty for a script that answers at once, however busy the machine.
+        auto p = bot::externalPlayer("'" + brain(QTest::currentDataTag(), body).toStdString() + "'", 1s, why);
         bool ok = p != nullptr;
         QStringList moves;
         const std::optional<Move> peer[] = {std::nullopt, Move{1, 1}, Move{2, 2}, std::nullopt, Move{3, 3}};
@@ -192,6 +224,99 @@ void BrainTest::externalThatCannotStart()
     QVERIFY(noChildren());
 }
 
+// Whatever a brain starts is gone with the player, whether the brain ended by itself before
+// (and was reaped then) or was still running.
+void BrainTest::externalLeavesNothingRunning_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the brain ends by itself") << "exit 3";
+    QTest::newRow("the brain still runs") << "echo 0,0";
+}
+
+void BrainTest::externalLeavesNothingRunning()
+{
+    QFETCH(QString, then);
+    const QString childFile = dir.filePath("child");
+    QFile::remove(childFile);
+    const QString body = QString(" START) echo OK;;\n BEGIN) sleep 300 </dev/null >/dev/null 2>&1 & echo $! > '%1'; %2;;")
+                             .arg(childFile, then);
+    {
+        std::string why;
+        auto p = bot::externalPlayer(brain("starter", body).toStdString(), 5s, why);
+        QVERIFY2(p, why.c_str());
+        Move ours;
+        p->reply(std::nullopt, ours, why);
+    }
+    QFile f(childFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const pid_t child = f.readAll().trimmed().toInt();
+    QVERIFY(child > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!running(child), 10000);
+    QVERIFY(noChildren());
+}
+
+// A brain cannot be started when the descriptors run out half-way: none of those already made
+// stays open.
+void BrainTest::externalWithoutDescriptorsLeaksNone()
+{
+    const int descriptors = openDescriptors();
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::string why;
+    bool started = true;
+    // Room for the socket pair and the first pipe but not the second, and then less and less.
+    for (int free : {5, 4, 3, 2, 1, 0}) {
+        rlimit tight = saved;
+        tight.rlim_cur = limitLeaving(free);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        bot::ExternalBrain b;
+        started = b.start("true", why);
+        b.stop();
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        QVERIFY(!started);
+        QVERIFY2(QString::fromStdString(why).contains("cannot make a"), why.c_str());
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+}
+
+// The one reader of cells and numbers in the protocol's text, for our brain and for an external one.
+void BrainTest::cells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withField");
+    QTest::addColumn<QString>("read");   // "x,y" or "x,y,field"; empty: refused
+
+    QTest::newRow("a cell") << "7,14" << false << "7,14";
+    QTest::newRow("leading zeros") << "007,0" << false << "7,0";
+    QTest::newRow("a board line") << "0,14,2" << true << "0,14,2";
+    QTest::newRow("past the int range") << "4294967303,7" << false << "";
+    QTest::newRow("past the int range, second") << "7,4294967303" << false << "";
+    QTest::newRow("past long long in the field") << "1,1,99999999999999999999" << true << "";
+    QTest::newRow("negative") << "-1,0" << false << "";
+    QTest::newRow("plus sign") << "+1,0" << false << "";
+    QTest::newRow("off the board") << "15,0" << false << "";
+    QTest::newRow("blank inside") << "7, 7" << false << "";
+    QTest::newRow("a tail") << "7,7x" << false << "";
+    QTest::newRow("a field too many") << "7,7,1" << false << "";
+    QTest::newRow("no field") << "7,7" << true << "";
+    QTest::newRow("no second number") << "7," << false << "";
+    QTest::newRow("empty") << "" << false << "";
+}
+
+void BrainTest::cells()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, withField);
+    QFETCH(QString, read);
+    Move m;
+    long long field = -7;
+    const bool ok = bot::readCell(text.toStdString(), m, withField ? &field : nullptr);
+    QString got;
+    if (ok)
+        got = QString::fromStdString(bot::cellText(m)) + (withField ? "," + QString::number(field) : QString());
+    QCOMPARE(got, read);
+}
+
 // A brain thinking for a minute is cancelled from another thread: the reply ends with an error
 // (a hang here ends the test by its time-out), and the next match starts cleanly after the late
 // answer.
@@ -218,7 +343,8 @@ void BrainTest::cancelWhileWaiting()
 void BrainTest::ourBrainAsAnExternalOne()
 {
     std::string why;
-    auto theirs = bot::externalPlayer(std::string(BOT_PROGRAM) + " --brain --level 1", 300ms, why);
+    // Level 1 thinks 0.1 s a move; the rest of the second is slack for a busy machine.
+    auto theirs = bot::externalPlayer(std::string(BOT_PROGRAM) + " --brain --level 1", 1s, why);
     QVERIFY2(theirs, why.c_str());
     auto ours = bot::ownPlayer(1);
     QVERIFY(ours->newMatch(why) && theirs->newMatch(why));
@@ -293,7 +419,7 @@ void BrainTest::options_data()
     QTest::newRow("no games") << L{"--host", "--games", "0"} << 2 << "";
     QTest::newRow("network option as a brain") << L{"--brain", "--port", "5"} << 2 << "";
     QTest::newRow("engine as a brain") << L{"--brain", "--engine", "x"} << 2 << "";
-    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << 2 << "";
+    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << -1 << "host  2002 Computer 3 0 0 x";
     QTest::newRow("empty engine") << L{"--host", "--engine", ""} << 2 << "";
 }
 
@@ -312,6 +438,12 @@ void BrainTest::options()
         return;
     const bot::Options& o = r.options;
     const char* mode = o.mode == bot::Options::Mode::Brain ? "brain" : o.mode == bot::Options::Mode::Host ? "host" : "join";
+    if (o.mode == bot::Options::Mode::Host && !o.address.isEmpty()) {
+        in_addr at{};
+        std::string error;
+        QVERIFY(o.hostLookup(at, error));
+        QCOMPARE(QString::fromStdString(net::dotted(at)), o.address);
+    }
     QCOMPARE(QString("%1 %2 %3 %4 %5 %6 %7 %8").arg(mode, o.address).arg(o.port).arg(o.name).arg(o.level).arg(o.games).arg(int(o.quiet)).arg(o.engine),
              parsed);
 }
@@ -365,13 +497,13 @@ void BrainTest::joinsAndLeavesWithThePeer()
     QProcess p;
     p.start(BOT_PROGRAM, {"--join", "127.0.0.1", "--port", QString::number(port), "--level", "1"});
     QVERIFY(p.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return net::readable(server.fd(), 0); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return readable(server.fd(), 0); }, 10000));
     net::Socket host(::accept(server.fd(), nullptr, nullptr));
     const auto receive = [&](std::size_t size) {
         std::string got;
         char buf[256];
         for (int i = 0; i < 1000 && got.size() < size; ++i)
-            if (net::readable(host.fd(), 10)) {
+            if (readable(host.fd(), 10)) {
                 const ssize_t n = ::recv(host.fd(), buf, std::min(sizeof buf, size - got.size()), 0);
                 if (n <= 0)
                     break;
@@ -380,11 +512,11 @@ void BrainTest::joinsAndLeavesWithThePeer()
         return got;
     };
     QCOMPARE(receive(9), std::string("\x0A" "Computer"));
-    QVERIFY(net::sendAll(host.fd(), "\x0A" "Host"));
+    QVERIFY(sendAll(host.fd(), "\x0A" "Host"));
     const std::string hello = "\x0B" "Hello! I play at level 1.";
     QCOMPARE(receive(hello.size()), hello);
     // Black moves; the computer, white, answers with a move of its own.
-    QVERIFY(net::sendAll(host.fd(), "\x0C" "7 7"));
+    QVERIFY(sendAll(host.fd(), "\x0C" "7 7"));
     std::string answer = receive(4);
     for (int more = 0; more < 2 && answer.size() >= 4 && !net::finalMove(answer.substr(1)); ++more)
         answer += receive(1);

@@ -297,6 +297,8 @@ void EngineTest::cancelled()
 void EngineTest::wholeGame()
 {
     engine::Engine a(1), b(2);
+    a.seed(1);
+    b.seed(2);
     a.newMatch(White);
     b.newMatch(White);
     game g;

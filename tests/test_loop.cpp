@@ -61,7 +61,7 @@ public:
 
 void put(const net::Socket& s, const std::string& bytes)
 {
-    QVERIFY(net::sendAll(s.fd(), bytes));
+    QVERIFY(sendAll(s.fd(), bytes));
 }
 
 // One test's window, user-interface stand-in and connection threads. Whatever happens in the
@@ -114,7 +114,7 @@ struct Session {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
             ui.pumpFor(1ms);
-            if (!net::readable(s.fd(), 1))
+            if (!readable(s.fd(), 1))
                 continue;
             const ssize_t n = ::recv(s.fd(), buf, std::min(sizeof buf, size - got.size()), 0);
             if (n <= 0)
@@ -132,7 +132,7 @@ struct Session {
     std::string receiveOnce(const net::Socket& s)
     {
         char buf[4096];
-        if (!until([&] { return net::readable(s.fd(), 1); }))
+        if (!until([&] { return readable(s.fd(), 1); }))
             return {};
         const ssize_t n = ::recv(s.fd(), buf, sizeof buf, 0);
         return n > 0 ? std::string(buf, std::size_t(n)) : std::string();

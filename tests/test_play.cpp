@@ -36,6 +36,16 @@ QString status(TForm1& w)
     return in(w).ui.status->text();
 }
 
+// Closes the window; true when that took less than the 250 ms a close may take.
+bool closesInTime(std::unique_ptr<TForm1>& w)
+{
+    const auto start = std::chrono::steady_clock::now();
+    w.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    qInfo("closed in %.1f ms", std::chrono::duration<double, std::milli>(took).count());
+    return took < 250ms;
+}
+
 int stones(const game& g)
 {
     int n = 0;
@@ -350,12 +360,12 @@ void PlayTest::closingEndsAPendingConnect()
     QVERIFY(port > 0);
     const QString welcome = status(*w);
     w->joinGame("127.0.0.1", port);
-    // The thread takes its side and its settings and starts to connect; nobody answers.
-    QTRY_COMPARE_WITH_TIMEOUT(in(*w).theGame.myColor, 0, 5000);
-    QTest::qWait(20);
+    // The thread starts to connect; nobody answers.
+    QTRY_VERIFY_WITH_TIMEOUT(connecting(port), 5000);
     QVERIFY(in(*w).joinThread() && !in(*w).joinThread()->finished());
     QCOMPARE(status(*w), welcome); // neither connected nor failed
-    w.reset(); // stops and joins the thread: the connect is cut short, not waited out
+    // Stops and joins the thread: the connect is cut short, not waited out.
+    QVERIFY(closesInTime(w));
 }
 
 void PlayTest::closingEndsABlockedSend()
@@ -367,16 +377,17 @@ void PlayTest::closingEndsABlockedSend()
     ::setsockopt(server.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     QCOMPARE(::listen(server.fd(), 1), 0);
     w->joinGame("127.0.0.1", port);
-    QTRY_VERIFY_WITH_TIMEOUT(net::readable(server.fd(), 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(readable(server.fd(), 0), 5000);
     net::Socket peer(::accept(server.fd(), nullptr, nullptr));
-    QVERIFY(net::sendAll(peer.fd(), "\x0A" "Host"));
+    QVERIFY(sendAll(peer.fd(), "\x0A" "Host"));
     QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 5000);
     net::Connection* c = in(*w).current();
     for (int i = 0; i < 1200000; ++i)
         c->queueMove("14 14");
     // Give the thread the time to fill the socket and block in its send.
     QTRY_VERIFY_WITH_TIMEOUT(c->queued().size() < 1200000, 5000);
-    w.reset(); // stops and joins the thread: the send is cut short, not waited out
+    // Stops and joins the thread: the send is cut short, not waited out.
+    QVERIFY(closesInTime(w));
 }
 
 void PlayTest::wrappedChatLinesAreIndented()

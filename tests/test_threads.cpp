@@ -99,9 +99,8 @@ void ThreadTest::handOffWaitsForABusyUiThread()
         returned = true;
     });
     // The UI thread is busy elsewhere: the worker waits, and does not go on without it.
-    std::this_thread::sleep_for(150ms);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.waiting(), std::size_t(1), 5000);
     QVERIFY(!returned);
-    QCOMPARE(ui.waiting(), std::size_t(1));
     QVERIFY(ui.pumpUntil([&] { return w->finished(); }));
     QVERIFY(returned);
 }
@@ -148,7 +147,8 @@ void ThreadTest::droppingTheHandleStopsAndJoins()
     std::atomic<bool> ended{false};
     {
         auto w = tk::startThread<Worker>(ui.handOff, [&](Worker& self) {
-            for (int i = 0; i < 3000 && !self.stopped; ++i)
+            // Bounded, but far longer than any stop may take on a busy machine.
+            for (int i = 0; i < 60000 && !self.stopped; ++i)
                 std::this_thread::sleep_for(1ms);
             ended = bool(self.stopped);
         });

@@ -1,7 +1,9 @@
 // A peer whose machine vanishes from the network (no FIN, no reset) is noticed. Two network
 // namespaces made by this test, joined by a veth pair with addresses from 198.18.0.0/15, stand
 // for two machines: the host listens in one, a raw peer connects from the other, and then the
-// peer's link goes down. Needs root; removes its namespaces in every outcome.
+// peer's link goes down. The limit is a few seconds here instead of the game's 30. Needs root;
+// removes its namespaces in every outcome.
+#include "RawPeer.h"
 #include "UiStandIn.h"
 #include "net/Listener.h"
 
@@ -61,7 +63,7 @@ bool enter(const std::string& path)
 class Window : public net::Window {
 public:
     bool isCurrent(const net::Connection&) const override { return true; }
-    net::Settings settings() const override { return {"Host", 2002, {}, 0}; }
+    net::Settings settings() const override { return {"Host", 2002, {}, 0, vanishAfter}; }
     void sideChosen(int) override {}
     void peerGreeted(const std::string&) override { greeted = true; }
     void peerMoved(int, int) override {}
@@ -70,6 +72,8 @@ public:
     void statusChanged(const std::string& t) override { status = t; }
     void errorOccurred(const std::string& t) override { status = t; }
 
+    // A few seconds stand for the game's 30: the same probes and limit, scaled down.
+    static constexpr std::chrono::seconds vanishAfter{4};
     bool greeted = false;
     std::string status;
 };
@@ -120,16 +124,17 @@ void VanishTest::vanishedPeerIsNoticed()
     to.sin_addr = at("198.18.0.1");
     to.sin_port = htons(2002);
     QCOMPARE(::connect(peer.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
-    QVERIFY(net::sendAll(peer.fd(), "\x0A" "Bob"));
+    QVERIFY(sendAll(peer.fd(), "\x0A" "Bob"));
     QVERIFY(ui.pumpUntil([&] { return w.greeted; }));
 
     // The peer's machine drops off the network: nothing more reaches the host, not even a reset.
     QVERIFY(run("ip -n " + n.peer + " link set " + n.peerLink + " down"));
     const auto cut = std::chrono::steady_clock::now();
-    QVERIFY(ui.pumpUntil([&] { return host->finished(); }, 90s));
-    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - cut);
+    QVERIFY(ui.pumpUntil([&] { return host->finished(); }, 60s));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cut);
     QCOMPARE(w.status, std::string(" Error: Connection timed out"));
-    qInfo("the vanished peer was noticed after %lld s", static_cast<long long>(took.count()));
+    qInfo("the vanished peer was noticed after %.1f s (limit %lld s)", took.count() / 1000.0,
+          static_cast<long long>(Window::vanishAfter.count()));
     ui.handOff->close();
 }
 

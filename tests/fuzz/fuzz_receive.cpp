@@ -1,9 +1,11 @@
-// Fuzzes what a peer may send: cutting received blocks into messages, and the connection loop
-// dispatching them to a window that keeps the rules of play. Also a differential check: the
-// messages our own sender builds, received in pieces cut anywhere, come out as they were sent.
+// Fuzzes what a peer may send through the whole connection loop, on its own thread with a real
+// socket, dispatching to a window that keeps the rules of play. The pure reading of the same bytes
+// is fuzzed much faster by fuzz_cutter; this target finds what only the loop can get wrong.
 //
-// Input: two bytes that choose the size of every receive (1 to 999), then the bytes the peer
-// sends; the same bytes also describe the messages and cuts of the differential check.
+// Input: two bytes (read by fuzz_cutter, skipped here, so that both share their inputs), then the
+// bytes the peer sends.
+#include "Check.h"
+#include "RawPeer.h"
 #include "UiStandIn.h"
 #include "game/Match.h"
 #include "net/Connection.h"
@@ -19,41 +21,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-bool oneLine(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
-
-void checkMessage(const net::Message& m)
-{
-    switch (m.kind) {
-    case net::Kind::Greeting:
-    case net::Kind::Chat:
-        check(oneLine(m.payload));
-        break;
-    case net::Kind::Move: {
-        for (char c : m.payload)
-            check(c != '\0' && c != 'r' && c != 0x0A && c != 0x0B && c != 0x0C);
-        int x = -1, y = -1;
-        if (net::readMove(m.payload, x, y))
-            check(x >= 0 && x <= 14 && y >= 0 && y <= 14);
-        break;
-    }
-    case net::Kind::Restart:
-        check(m.payload.empty());
-        break;
-    }
-}
 
 class Window : public net::Window {
 public:
@@ -80,78 +47,6 @@ public:
     Match match{g};
 };
 
-bool isText(const net::Message& m)
-{
-    return m.kind == net::Kind::Greeting || m.kind == net::Kind::Chat;
-}
-
-// Reads the input as messages our sender builds and cuts their bytes into receives: a cut may
-// fall anywhere, and the line may go quiet between any two messages. Between a text and what
-// follows it the sender always leaves a quiet spell, and the receiver sees it.
-void differential(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<net::Message> sent;
-    std::size_t i = 0;
-    const auto next = [&] { return i < size ? data[i++] : std::uint8_t(0); };
-    while (i < size) {
-        const std::uint8_t op = next();
-        switch (op % 4) {
-        case 0:
-        case 1: {
-            const std::size_t n = std::min<std::size_t>(next() * 9u, size - i);
-            const std::string text(reinterpret_cast<const char*>(data + i), n);
-            i += n;
-            if (op % 4 == 0)
-                sent.push_back(net::greeting(text));
-            else
-                for (net::Message& m : net::chat(text))
-                    sent.push_back(std::move(m));
-            break;
-        }
-        case 2:
-            sent.push_back(net::move(next() % 15, next() % 15));
-            break;
-        default:
-            sent.push_back({net::Kind::Restart, {}});
-        }
-    }
-
-    // The bytes on the line, and where each message ends: after a text the line goes quiet.
-    std::string line;
-    std::vector<std::pair<std::size_t, bool>> ends;
-    for (const net::Message& m : sent) {
-        line += net::encode(m);
-        ends.push_back({line.size(), isText(m)});
-    }
-
-    std::vector<net::Message> got;
-    net::Cutter cutter;
-    std::size_t at = 0, cut = 0, end = 0;
-    while (at < line.size()) {
-        while (ends[end].first <= at)
-            ++end;
-        std::size_t len = std::min<std::size_t>(1 + data[cut++ % size] % 64, line.size() - at);
-        // A receive never reaches past the end of a text: the line is quiet there.
-        for (std::size_t k = end; k < ends.size() && ends[k].first <= at + len; ++k)
-            if (ends[k].second) {
-                len = ends[k].first - at;
-                break;
-            }
-        for (net::Message& m : cutter.feed(line.data() + at, len))
-            got.push_back(std::move(m));
-        at += len;
-        // Where a message ends, the line may go quiet; after a text it does.
-        const auto here = std::find_if(ends.begin() + static_cast<std::ptrdiff_t>(end), ends.end(),
-                                       [&](const auto& e) { return e.first >= at; });
-        if (here != ends.end() && here->first == at && (here->second || data[cut++ % size] & 1))
-            if (auto m = cutter.flush())
-                got.push_back(*m);
-    }
-    if (auto m = cutter.flush())
-        got.push_back(*m);
-    check(got == sent);
-}
-
 // The hosting side's loop on one end of a socket pair.
 class Host : public net::Connection {
 public:
@@ -170,28 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    const std::size_t chunk = 1 + ((std::size_t(data[0]) << 8 | data[1]) % net::receiveSize);
     const char* stream = reinterpret_cast<const char*>(data + 2);
     const std::size_t length = size - 2;
-
-    net::Cutter cutter;
-    for (std::size_t at = 0; at < length; at += chunk)
-        for (const net::Message& m : cutter.feed(stream + at, std::min(chunk, length - at)))
-            checkMessage(m);
-    if (auto held = cutter.flush())
-        checkMessage(*held);
 
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
         return 0;
-    differential(data, size);
 
     Window window;
     window.match.chooseSide(1);
     window.g.turn = 0; // the peer's turn, so its first move counts
     UiStandIn ui;
     auto host = tk::startThread<Host>(window, ui.handOff, pair[0]);
-    const bool sent = net::sendAll(pair[1], std::string(stream, length));
+    const bool sent = sendAll(pair[1], std::string(stream, length));
     ::shutdown(pair[1], SHUT_WR);
     check(sent);
     // Like a live peer, read what the host answers, or a flood of greetings fills the socket and

@@ -1,0 +1,56 @@
+// Fuzzes our brain with what a Gomocup manager may write on its standard input: one line after
+// another through Brain::handle. Every answer must be one line of the protocol, and every move it
+// writes a cell of the board.
+//
+// The brain is made once (its search tables are large) and searches with its stop flag set, so
+// that it answers at once with a legal move; before each input a board left open is ended and a
+// fresh START clears the match.
+#include "Check.h"
+#include "bot/Brain.h"
+#include "bot/Gomocup.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// An answer is one line: a move, OK, ERROR, UNKNOWN, or the ABOUT line.
+void checkAnswer(const std::string& out)
+{
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        engine::Move m;
+        check(bot::readCell(line, m) || line == "OK" || line.starts_with("ERROR") || line.starts_with("UNKNOWN") ||
+              line.starts_with("name=\""));
+    }
+    check(out.empty() || out.back() == '\n');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::atomic<bool> stop{true};
+    static bot::Brain brain(1, &stop);
+    std::ostringstream ignored;
+    brain.handle("DONE", ignored); // ends a board left open
+    brain.handle("START 15", ignored);
+    brain.handle("INFO timeout_turn 5000", ignored);
+
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::size_t at = 0;
+    while (at <= input.size()) {
+        std::size_t end = input.find('\n', at);
+        if (end == std::string::npos)
+            end = input.size();
+        std::ostringstream out;
+        const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at), out);
+        checkAnswer(out.str());
+        if (!goesOn)
+            break;
+        at = end + 1;
+    }
+    return 0;
+}
