@@ -21,6 +21,8 @@ Options readOptions(const QStringList& arguments)
     parser.addOption(computer);
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
     parser.addOption(level);
+    const QCommandLineOption noUpnp("no-upnp", "Do not ask the home router (UPnP, NAT-PMP) to open the port while hosting.");
+    parser.addOption(noUpnp);
 
     const auto bad = [&](const QString& text) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
@@ -42,6 +44,7 @@ Options readOptions(const QStringList& arguments)
             bad("--address needs a dotted IPv4 address such as 192.168.1.20, not \"" + parser.value(address) + "\"");
         options.hostLookup = net::fixedAddress(*chosen);
     }
+    options.mapPort = !parser.isSet(noUpnp);
     if (parser.isSet(level) && !parser.isSet(computer))
         bad("--level goes with --computer");
     if (parser.isSet(computer)) {

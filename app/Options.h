@@ -13,6 +13,8 @@ struct Options {
     net::AddressLookup hostLookup;
     // Play against the computer at this level (1 to 5); 0: no.
     int computerLevel = 0;
+    // Ask the home router to open the hosting port.
+    bool mapPort = true;
 };
 
 // Reads the command line (program name first). Prints help or the version and leaves with

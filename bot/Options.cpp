@@ -35,7 +35,11 @@ Parsed parseOptions(const QStringList& arguments)
     const QCommandLineOption quiet("quiet", "Print nothing but errors.");
     const QCommandLineOption brain("brain", "Be a Gomocup brain on standard input and output.");
     const QCommandLineOption engine("engine", "Let the external Gomocup brain COMMAND choose the moves.", "COMMAND");
-    p.addOptions({host, address, port, join, name, level, games, quiet, brain, engine});
+    const QCommandLineOption noUpnp("no-upnp", "With --host: do not ask the home router (UPnP, NAT-PMP) to open the port.");
+    // For tests, which cannot wait the usual 10 s.
+    QCommandLineOption greetingLimit("greeting-limit", "With --host: milliseconds a new connection has to greet.", "MS");
+    greetingLimit.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOptions({host, address, port, join, name, level, games, quiet, brain, engine, noUpnp, greetingLimit});
 
     Parsed r;
     auto fail = [&r](const QString& message) {
@@ -69,6 +73,12 @@ Parsed parseOptions(const QStringList& arguments)
             return fail("--" + only->names().first() + " is for network play, not with --brain");
     if (p.isSet(address) && o.mode != Options::Mode::Host)
         return fail("--address is for --host");
+    for (const QCommandLineOption* only : {&noUpnp, static_cast<const QCommandLineOption*>(&greetingLimit)})
+        if (p.isSet(*only) && o.mode != Options::Mode::Host)
+            return fail("--" + only->names().first() + " is for --host");
+    o.mapPort = !p.isSet(noUpnp);
+    if (p.isSet(greetingLimit) && !whole(p.value(greetingLimit), 1, 3600000, o.greetingLimit))
+        return fail("the greeting limit must be a number of milliseconds from 1 to 3600000");
     if (p.isSet(engine) && p.isSet(level))
         return fail("--level is for our own engine, not with --engine");
 

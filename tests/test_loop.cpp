@@ -154,6 +154,7 @@ private slots:
     void failedListenDoesNotHoldUpAStop();
     void stopWhileWaitingEndsQuietlyAndFreesThePort();
     void onePlayerAtATime();
+    void silentConnectionIsLetGo();
     void joinerGreetsFirst();
     void refusedConnect();
     void joinAddressMustBeIPv4_data();
@@ -363,6 +364,39 @@ void LoopTest::onePlayerAtATime()
     QVERIFY(!connectTo(t.w.set.serverPort).valid());
     put(first, "\x0A" "Bob");
     QVERIFY(t.until([&] { return t.w.hasChat("*** Bob has joined your game."); }));
+}
+
+void LoopTest::silentConnectionIsLetGo()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    w.set.serverPort = freePort();
+    net::Hosting hosting;
+    hosting.greetingLimit = 300ms;
+    auto* host = t.start<listener>(loopback, hosting);
+    const std::string started = " Game started at address 127.0.0.1, port " + std::to_string(w.set.serverPort);
+    const std::string joined = " A client has connected (127.0.0.1)";
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    // Connected and silent: closed by the host, which listens again on the same port.
+    net::Socket silent = t.player();
+    QVERIFY(silent.valid());
+    QVERIFY(t.until([&] { return net::readable(silent.fd(), 1); }));
+    char byte = 0;
+    QCOMPARE(::recv(silent.fd(), &byte, 1, 0), ssize_t(0));
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    // A player who greets, late but in time, stays as long as they like.
+    net::Socket bob = t.player();
+    QVERIFY(bob.valid());
+    t.ui.pumpFor(100ms);
+    put(bob, "\x0A" "Bob");
+    QVERIFY(t.until([&] { return w.hasChat("*** Bob has joined your game."); }));
+    t.ui.pumpFor(600ms);
+    QVERIFY(host->connected);
+    QVERIFY(!host->finished());
+    QCOMPARE(w.statuses, (std::vector<std::string>{started, joined, started, joined}));
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
 }
 
 void LoopTest::joinerGreetsFirst()
