@@ -27,8 +27,9 @@ extern "C" void onSignal(int number)
 }
 
 // SIGINT and SIGTERM end the session as its end would, so that hosting closes the router's
-// port behind it; a second one ends the program at once. The handler only writes to a pipe,
-// and a thread of this object turns that into a stop.
+// port behind it. A second signal changes nothing: `timeout` and a terminal's Ctrl-C may send
+// one to the program and one to its process group. The handler only writes to a pipe, and a
+// thread of this object turns that into a stop.
 class Interruption {
 public:
     explicit Interruption(Session& session)
@@ -39,8 +40,6 @@ public:
             unsigned char byte = 0;
             if (::read(signalPipe[0], &byte, 1) == 1 && byte != 0) {
                 signal_ = byte;
-                std::signal(SIGINT, SIG_DFL);
-                std::signal(SIGTERM, SIG_DFL);
                 session.stop();
             }
         });

@@ -15,6 +15,7 @@
 namespace net {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,15 +36,19 @@ public:
             FreeUPNPUrls(&urls_);
     }
 
-    // Searches in short rounds until `until`, so that a stop is seen between them.
-    bool find(const PortMap& map, Clock::time_point until)
+    // Searches in rounds of a second (the shortest the library waits), as many as fit in
+    // `limit`, so that a stop is seen between them. Each round asks for every kind of gateway.
+    bool find(const PortMap& map, std::chrono::milliseconds limit)
     {
+        static const char* const kinds[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1",
+                                            "urn:schemas-upnp-org:device:InternetGatewayDevice:2",
+                                            "urn:schemas-upnp-org:service:WANIPConnection:1",
+                                            "urn:schemas-upnp-org:service:WANPPPConnection:1", nullptr};
         const std::string from = dotted(map.local_);
         UPNPDev* devices = nullptr;
-        while (!devices && map.running_ && Clock::now() < until) {
+        for (auto round = 0ms; !devices && map.running_ && round < limit; round += 1000ms) {
             int error = 0;
-            devices = upnpDiscover(std::min(250, std::max(1, msUntil(until))), from.c_str(), nullptr,
-                                   UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+            devices = upnpDiscoverDevices(kinds, 1000, from.c_str(), nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error, 1);
         }
         if (!devices)
             return false;
@@ -182,7 +187,7 @@ void PortMap::Execute()
 
     Upnp upnp;
     std::optional<NatPmp> natpmp;
-    const bool viaUpnp = upnp.find(*this, start + limits_.discovery);
+    const bool viaUpnp = upnp.find(*this, limits_.discovery);
     if (viaUpnp) {
         external = upnp.external();
         if (external && !isPrivate(*external) && running_ && upnp.map(local_, port_, limits_.lease))
