@@ -1,6 +1,7 @@
 #include "bot/Options.h"
 
 #include "net/Address.h"
+#include "net/Lookup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ Parsed parseOptions(const QStringList& arguments)
     const QCommandLineOption host("host", "Host a game and wait for a player to join.");
     const QCommandLineOption address("address", "With --host: the IPv4 address to listen on (default: this computer's network address).", "A");
     const QCommandLineOption port("port", "The port to listen on (0: any free one) or to join (default 2002).", "P");
-    const QCommandLineOption join("join", "Join the game hosted at IPv4 address A.", "A");
+    const QCommandLineOption join("join", "Join the game hosted at A: an IPv4 address or a host name.", "A");
     const QCommandLineOption name("name", "The nickname shown to the other player (default \"Computer\").", "N");
     const QCommandLineOption level("level", "Strength 1 (weakest) to 5 (default 4).", "L");
     const QCommandLineOption games("games", "Leave after N matches (default: play until the other player leaves).", "N");
@@ -83,7 +84,9 @@ Parsed parseOptions(const QStringList& arguments)
         return fail("--level is for our own engine, not with --engine");
 
     o.address = o.mode == Options::Mode::Join ? p.value(join) : p.value(address);
-    if (!o.address.isEmpty() && !net::parseIPv4(o.address.toStdString()))
+    // A host to join may be a name, looked up when joining; digits and dots are an address.
+    const bool byName = o.mode == Options::Mode::Join && !net::numeric(o.address.toStdString());
+    if (!o.address.isEmpty() && !byName && !net::parseIPv4(o.address.toStdString()))
         return fail("\"" + o.address + "\" is not an IPv4 address");
     if (p.isSet(port)) {
         const int low = o.mode == Options::Mode::Host ? 0 : 1;

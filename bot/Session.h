@@ -30,7 +30,7 @@ struct SessionConfig {
     bool hosting = false;
     net::AddressLookup hostLookup;     // hosting: where to listen
     net::Hosting hostOptions;          // hosting: the router and silent connections
-    std::string joinAddress;           // joining: the host
+    std::string joinAddress;           // joining: the host's IPv4 address or name
     int port = 2002;                   // hosting: 0 lets the system choose
     std::string name = "Computer";
     std::string hello;                 // said once the peer has greeted, unless empty
