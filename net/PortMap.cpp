@@ -113,11 +113,16 @@ public:
     {
         natpmpresp_t r{};
         const auto p = static_cast<std::uint16_t>(port);
-        if (sendnewportmappingrequest(&n_, NATPMP_PROTOCOL_TCP, p, p, static_cast<std::uint32_t>(lease.count())) < 0 ||
-            !answer(r, until))
+        if (sendnewportmappingrequest(&n_, NATPMP_PROTOCOL_TCP, p, p, static_cast<std::uint32_t>(lease.count())) < 0)
+            return std::nullopt;
+        asked = true;
+        if (!answer(r, until))
             return std::nullopt;
         return r.pnu.newportmapping.mappedpublicport;
     }
+
+    // A mapping was asked for: the router may hold one even when its answer did not arrive.
+    bool asked = false;
 
     void unmap(int port)
     {
@@ -222,8 +227,11 @@ void PortMap::Execute()
             report_("*** No router opened the port: friends outside this network can join only if you "
                     "forward TCP port " + std::to_string(port_) + " to this computer (" + dotted(local_) + ").");
     }
-    if (!publicPort)
+    if (!publicPort) {
+        if (natpmp && natpmp->asked)
+            natpmp->unmap(port_);
         return;
+    }
     // Renewed at half the lease while the game waits; deleted once it no longer does.
     auto next = Clock::now() + limits_.lease / 2;
     while (running_) {
