@@ -197,6 +197,20 @@ case_stop_by_sigterm() {
   unmapped 2004 0 || fail "the mapping outlived the host's SIGTERM"
 }
 
+# A stop while the router is still being searched for cuts the search short: no line, no mapping.
+case_stop_during_search() {
+  host 2010
+  local stopped
+  stopped=$(now)
+  endHost TERM
+  echo "  the host ended $(since "$stopped") ms after SIGTERM"
+  [ "$(since "$stopped")" -lt 2500 ] || fail "the search held the host up"
+  grep -q "^\*\*\*" "$work/host.log" && fail "a line after the stop"
+  sleep 1
+  mapped 2010 && fail "a mapping made after the stop"
+  return 0
+}
+
 case_silent_connection_dropped() {
   host 2005 --greeting-limit 1500
   await "$work/host.log" "$(reachable 2005)" 10 || fail "no mapping"
@@ -252,6 +266,7 @@ cases=(
   "joins_through_upnp upnp"
   "stop_by_sigint upnp"
   "stop_by_sigterm upnp"
+  "stop_during_search upnp"
   "silent_connection_dropped upnp"
   "natpmp_alone natpmp"
   "no_router_daemon off"
