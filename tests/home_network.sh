@@ -10,6 +10,7 @@
 # Usage: home_network.sh PENTALINK_BOT STUN_RESPONDER
 set -u
 
+export PATH="$PATH:/usr/sbin:/sbin"
 bot=$1
 stun=$2
 skip() { echo "skipped: $1"; exit 77; }
