@@ -234,7 +234,7 @@ void TForm1::sendChat()
 void TForm1::startHosting()
 {
     // The game against the computer stays on this computer.
-    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? net::loopbackAddress() : hostLookup_);
+    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? net::loopbackAddress() : hostLookup_, hosting_);
 }
 
 void TForm1::startJoining()
@@ -344,6 +344,11 @@ void TForm1::listening(int port)
 {
     if (computerGame_ && !opponent_)
         opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port);
+}
+
+void TForm1::routerReported(const std::string& line)
+{
+    appendChat(line);
 }
 
 void TForm1::sideChosen(int color)

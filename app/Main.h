@@ -7,6 +7,7 @@
 #include "game/Match.h"
 #include "net/Address.h"
 #include "net/Connection.h"
+#include "net/Listener.h"
 #include "net/Socket.h"
 #include "net/Window.h"
 #include "toolkit/Canvas.h"
@@ -48,6 +49,8 @@ public:
     void stopGame();
     bool isConnected() const;
     void startHosting();
+    // Whether hosting asks the home router to open the port (on unless --no-upnp).
+    void setPortMapping(bool on) { hosting_.mapPort = on; }
 
     // The player's settings
     std::string playerName() const override { return playerName_; }
@@ -60,6 +63,7 @@ public:
     bool isCurrent(const net::Connection& c) const override;
     net::Settings settings() const override;
     void listening(int port) override;
+    void routerReported(const std::string& line) override;
     void sideChosen(int color) override;
     void peerGreeted(const std::string& line) override;
     void peerMoved(int column, int row) override;
@@ -129,6 +133,7 @@ private:
     game theGame;
     Match match_{theGame};
     net::AddressLookup hostLookup_;
+    net::Hosting hosting_;
     TForm2* settingsDialog_ = nullptr;
     TForm3* connectDialog_ = nullptr;
     TForm4* namePrompt_ = nullptr;

@@ -12,9 +12,10 @@ ParsedOptions readOptions(const QStringList& arguments)
                                      "A.B.C.D");
     const QCommandLineOption computer("computer", "Play against the computer on this computer.");
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
+    const QCommandLineOption noUpnp("no-upnp", "Do not ask the home router (UPnP, NAT-PMP) to open the port while hosting.");
 
     ParsedOptions r;
-    if (!bot::readCommandLine(parser, {address, computer, level}, arguments, r))
+    if (!bot::readCommandLine(parser, {address, computer, level, noUpnp}, arguments, r))
         return r;
     const auto bad = [&r](const QString& text) {
         static_cast<bot::Outcome&>(r) = bot::mistake(text);
@@ -24,6 +25,7 @@ ParsedOptions readOptions(const QStringList& arguments)
     r.options.hostLookup = net::listenLookup(parser.value(address).toStdString(), error);
     if (!r.options.hostLookup)
         return bad("--address: " + QString::fromStdString(error));
+    r.options.mapPort = !parser.isSet(noUpnp);
     if (parser.isSet(level) && !parser.isSet(computer))
         return bad("--level goes with --computer");
     if (parser.isSet(computer)) {

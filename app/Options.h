@@ -11,6 +11,8 @@ struct Options {
     net::AddressLookup hostLookup;
     // Play against the computer at this level (1 to 5); 0: no.
     int computerLevel = 0;
+    // Ask the home router to open the hosting port.
+    bool mapPort = true;
 };
 
 // Play with `options`, or leave at once as the outcome says. Reading it needs a

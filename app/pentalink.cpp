@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         TForm3 form3(form1, form1);
         TForm4 form4(form1, form1);
         form1.attachDialogs(form2, form3, form4);
+        form1.setPortMapping(options.mapPort);
         if (options.computerLevel > 0)
             form1.playComputer(options.computerLevel);
         form1.show();

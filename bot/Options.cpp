@@ -2,6 +2,7 @@
 
 #include "bot/CommandLine.h"
 #include "net/Address.h"
+#include "net/Lookup.h"
 
 #include <QCommandLineParser>
 
@@ -26,16 +27,20 @@ Parsed parseOptions(const QStringList& arguments)
     const QCommandLineOption host("host", "Host a game and wait for a player to join.");
     const QCommandLineOption address("address", "With --host: the IPv4 address to listen on (default: this computer's network address).", "A");
     const QCommandLineOption port("port", "The port to listen on (0: any free one) or to join (default 2002).", "P");
-    const QCommandLineOption join("join", "Join the game hosted at IPv4 address A.", "A");
+    const QCommandLineOption join("join", "Join the game hosted at A: an IPv4 address or a host name.", "A");
     const QCommandLineOption name("name", "The nickname shown to the other player (default \"Computer\").", "N");
     const QCommandLineOption level("level", "Strength 1 (weakest) to 5 (default 4); with --engine, the brain thinks as long a move as the level does.", "L");
     const QCommandLineOption games("games", "Leave after N matches (default: play until the other player leaves).", "N");
     const QCommandLineOption quiet("quiet", "Print nothing but errors.");
     const QCommandLineOption brain("brain", "Be a Gomocup brain on standard input and output.");
     const QCommandLineOption engine("engine", "Let the external Gomocup brain COMMAND choose the moves.", "COMMAND");
+    const QCommandLineOption noUpnp("no-upnp", "With --host: do not ask the home router (UPnP, NAT-PMP) to open the port.");
+    // For tests, which cannot wait the usual 10 s.
+    QCommandLineOption greetingLimit("greeting-limit", "With --host: milliseconds a new connection has to greet.", "MS");
+    greetingLimit.setFlags(QCommandLineOption::HiddenFromHelp);
 
     Parsed r;
-    if (!readCommandLine(p, {host, address, port, join, name, level, games, quiet, brain, engine}, arguments, r))
+    if (!readCommandLine(p, {host, address, port, join, name, level, games, quiet, brain, engine, noUpnp, greetingLimit}, arguments, r))
         return r;
     auto fail = [&r](const QString& message) {
         static_cast<Outcome&>(r) = mistake(message);
@@ -53,9 +58,17 @@ Parsed parseOptions(const QStringList& arguments)
             return fail("--" + only->names().first() + " is for network play, not with --brain");
     if (p.isSet(address) && o.mode != Options::Mode::Host)
         return fail("--address is for --host");
+    for (const QCommandLineOption* only : {&noUpnp, static_cast<const QCommandLineOption*>(&greetingLimit)})
+        if (p.isSet(*only) && o.mode != Options::Mode::Host)
+            return fail("--" + only->names().first() + " is for --host");
+    o.mapPort = !p.isSet(noUpnp);
+    if (p.isSet(greetingLimit) && !whole(p.value(greetingLimit), 1, 3600000, o.greetingLimit))
+        return fail("the greeting limit must be a number of milliseconds from 1 to 3600000");
 
     o.address = o.mode == Options::Mode::Join ? p.value(join) : p.value(address);
-    if (o.mode == Options::Mode::Join && !net::parseIPv4(o.address.toStdString()))
+    // A host to join may be a name, looked up when joining; digits and dots are an address.
+    const bool byName = o.mode == Options::Mode::Join && !net::numeric(o.address.toStdString());
+    if (o.mode == Options::Mode::Join && !byName && !net::parseIPv4(o.address.toStdString()))
         return fail("\"" + o.address + "\" is not an IPv4 address");
     if (o.mode == Options::Mode::Host) {
         std::string error;

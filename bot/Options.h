@@ -21,6 +21,8 @@ struct Options {
     int games = 0;              // matches to play before leaving; 0: until the peer leaves
     bool quiet = false;
     QString engine;             // an external brain's command line instead of our engine
+    bool mapPort = true;        // host: ask the home router to open the port
+    int greetingLimit = 10000;  // host: milliseconds a new connection has to greet
 };
 
 // What the command line asks for: run with `options` (exitCode -1), or exit at once with

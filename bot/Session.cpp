@@ -58,7 +58,7 @@ void Session::stop()
 int Session::run()
 {
     if (config_.hosting)
-        link_ = tk::startThread<listener>(*this, handOff_, config_.hostLookup);
+        link_ = tk::startThread<listener>(*this, handOff_, config_.hostLookup, config_.hostOptions);
     else
         link_ = tk::startThread<client>(*this, handOff_);
     for (;;) {
@@ -217,6 +217,11 @@ void Session::listening(int port)
 {
     if (config_.listening)
         config_.listening(port);
+}
+
+void Session::routerReported(const std::string& line)
+{
+    say(line);
 }
 
 void Session::sideChosen(int color)

@@ -8,6 +8,7 @@
 #include "bot/Player.h"
 #include "game/Match.h"
 #include "net/Connection.h"
+#include "net/Listener.h"
 #include "net/Socket.h"
 #include "net/Window.h"
 #include "thread/Thread.h"
@@ -28,7 +29,8 @@ namespace bot {
 struct SessionConfig {
     bool hosting = false;
     net::AddressLookup hostLookup;     // hosting: where to listen
-    std::string joinAddress;           // joining: the host
+    net::Hosting hostOptions;          // hosting: the router and silent connections
+    std::string joinAddress;           // joining: the host's IPv4 address or name
     int port = 2002;                   // hosting: 0 lets the system choose
     std::string name = "Computer";
     std::string hello;                 // said once the peer has greeted, unless empty
@@ -57,6 +59,7 @@ public:
     bool isCurrent(const net::Connection& c) const override;
     net::Settings settings() const override;
     void listening(int port) override;
+    void routerReported(const std::string& line) override;
     void sideChosen(int color) override;
     void peerGreeted(const std::string& line) override;
     void peerMoved(int column, int row) override;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -152,6 +153,13 @@ HostFacts gatherHostFacts()
 bool hostAddress(in_addr& address, std::string& error)
 {
     return chooseHostAddress(gatherHostFacts(), address, error);
+}
+
+bool isPrivate(in_addr address)
+{
+    const std::uint32_t a = ntohl(address.s_addr);
+    const auto in = [a](std::uint32_t net, int bits) { return (a >> (32 - bits)) == (net >> (32 - bits)); };
+    return in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10);
 }
 
 std::optional<in_addr> parseIPv4(const std::string& text)

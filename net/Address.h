@@ -56,6 +56,10 @@ AddressLookup listenLookup(const std::string& text, std::string& error);
 // The lookup that keeps a hosted game on this computer (127.0.0.1).
 AddressLookup loopbackAddress();
 
+// 10/8, 172.16/12, 192.168/16 and the providers' shared 100.64/10: addresses the internet does
+// not route to, so that a router must forward to them.
+bool isPrivate(in_addr address);
+
 // Strictly four decimal parts 0-255, "a.b.c.d", as an address to listen on is given.
 std::optional<in_addr> parseIPv4(const std::string& text);
 

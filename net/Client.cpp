@@ -13,12 +13,53 @@ namespace {
 const net::Side joinSide{" has accepted your game.", false};
 }
 
-client::client(net::Window& window, std::shared_ptr<tk::HandOff> ui, std::chrono::milliseconds connectLimit)
-    : Connection(window, std::move(ui)), connectLimit_(connectLimit)
+client::client(net::Window& window, std::shared_ptr<tk::HandOff> ui, std::chrono::milliseconds joinLimit,
+               net::NameResolver resolver)
+    : Connection(window, std::move(ui)), joinLimit_(joinLimit), resolver_(std::move(resolver))
 {
 }
 
-bool client::connectTo(int fd, const sockaddr_in& host)
+int client::left(Clock::time_point deadline)
+{
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, ms));
+}
+
+std::optional<in_addr> client::hostAddress(const std::string& text, Clock::time_point deadline)
+{
+    if (const auto address = net::joinAddress(text))
+        return address;
+    // Blanks around what was typed do no harm, as they do none to an address.
+    const auto first = text.find_first_not_of(' ');
+    const std::string name = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (net::numeric(name)) {
+        fail("Invalid IPv4 address");
+        return std::nullopt;
+    }
+    // A name: looked up on a thread of its own while this one waits for it, the stop request
+    // or the limit, whichever comes first.
+    const net::NameLookup lookup(name, resolver_);
+    bool found = false;
+    in_addr address{};
+    std::string error;
+    while (!lookup.answer(found, address, error)) {
+        const int ms = left(deadline);
+        wait(lookup.fd(), POLLIN, ms);
+        if (!running)
+            return std::nullopt;
+        if (ms == 0) {
+            fail(std::strerror(ETIMEDOUT));
+            return std::nullopt;
+        }
+    }
+    if (!found) {
+        fail(error);
+        return std::nullopt;
+    }
+    return address;
+}
+
+bool client::connectTo(int fd, const sockaddr_in& host, Clock::time_point deadline)
 {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&host), sizeof host) == 0)
         return true;
@@ -27,14 +68,13 @@ bool client::connectTo(int fd, const sockaddr_in& host)
         return false;
     }
     // The attempt goes on while this waits, cut short by the stop request or the limit.
-    const auto deadline = std::chrono::steady_clock::now() + connectLimit_;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (wait(fd, POLLOUT, static_cast<int>(std::max<long long>(0, left.count()))))
+        const int ms = left(deadline);
+        if (wait(fd, POLLOUT, ms))
             break;
         if (!running)
             return false;
-        if (left.count() <= 0) {
+        if (ms == 0) {
             fail(std::strerror(ETIMEDOUT));
             return false;
         }
@@ -56,9 +96,10 @@ void client::Execute()
     if (!begin(0) || !readSettings(settings))
         return;
 
-    const auto address = net::joinAddress(settings.joinAddress);
+    const auto deadline = Clock::now() + joinLimit_;
+    const auto address = hostAddress(settings.joinAddress, deadline);
     if (!address)
-        return fail("Invalid IPv4 address");
+        return;
     net::Socket sock = openSocket();
     if (!sock.valid())
         return;
@@ -67,7 +108,7 @@ void client::Execute()
     host.sin_family = AF_INET;
     host.sin_addr = *address;
     host.sin_port = htons(static_cast<std::uint16_t>(settings.joinPort));
-    if (!connectTo(sock.fd(), host))
+    if (!connectTo(sock.fd(), host, deadline))
         return;
     if (!net::tuneGameSocket(sock.fd(), settings.vanishAfter))
         return fail(net::lastError());

@@ -158,19 +158,26 @@ bool Connection::send(int fd, const Message& m)
     return sent == data.size();
 }
 
-void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
+bool Connection::serve(int fd, const std::string& peerAddress, const Side& side, std::chrono::milliseconds greetingLimit)
 {
     Cutter cutter;
     char buffer[receiveSize + 1];
     Clock::time_point heldUntil{};
+    const auto greetBy = Clock::now() + greetingLimit;
+    const auto until = [](int ms, Clock::time_point t) { return ms < 0 ? msUntil(t) : std::min(ms, msUntil(t)); };
     while (running) {
         int ms = outgoingPass(fd);
         if (ms < 0 && leaving_)
             running = false;
         if (!running)
             break;
+        const bool awaited = greetingLimit.count() > 0 && !connected;
+        if (awaited && Clock::now() >= greetBy)
+            return false;
         if (cutter.holding())
-            ms = ms < 0 ? msUntil(heldUntil) : std::min(ms, msUntil(heldUntil));
+            ms = until(ms, heldUntil);
+        if (awaited)
+            ms = until(ms, greetBy);
         if (wait(fd, POLLIN, ms)) {
             const ssize_t n = ::recv(fd, buffer, receiveSize, 0);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -197,6 +204,7 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
                 dispatch(*held, side);
         }
     }
+    return true;
 }
 
 void Connection::dispatch(const Message& m, const Side& side)
@@ -214,7 +222,11 @@ void Connection::dispatch(const Message& m, const Side& side)
             if (window_.isCurrent(*this))
                 window_.peerGreeted(chatLine);
         });
+        const bool first = !greetedOnce_;
+        greetedOnce_ = true;
         peerName = m.payload;
+        if (first)
+            greeted();
         break;
     }
     case Kind::Chat:

@@ -80,7 +80,12 @@ protected:
     // also when a stop request cut it short.
     bool send(int fd, const Message& m);
 
-    void serve(int fd, const std::string& peerAddress, const Side& side);
+    // Serves the connection until it ends: true. With a `greetingLimit`, a peer that has not
+    // greeted by then is given up without a word: false, and the caller closes `fd`.
+    bool serve(int fd, const std::string& peerAddress, const Side& side,
+               std::chrono::milliseconds greetingLimit = std::chrono::milliseconds(0));
+    // On this thread, once the peer's first greeting has been handed to the window.
+    virtual void greeted() {}
     Window& window() { return window_; }
 
     std::string errorText;
@@ -101,6 +106,7 @@ private:
     std::chrono::steady_clock::time_point quietUntil_{}; // the gap after the last text
     std::atomic<long long> sendLimit_{sendLimit.count()};
     std::atomic<bool> leaving_{false};
+    bool greetedOnce_ = false;
 };
 
 } // namespace net

@@ -7,8 +7,8 @@ namespace {
 const net::Side hostSide{" has joined your game.", true};
 }
 
-listener::listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup)
-    : Connection(window, std::move(ui)), lookup_(std::move(lookup))
+listener::listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup, net::Hosting hosting)
+    : Connection(window, std::move(ui)), lookup_(std::move(lookup)), hosting_(hosting)
 {
 }
 
@@ -18,6 +18,8 @@ void listener::stop()
     std::lock_guard lock(listenLock_);
     if (listening_ >= 0)
         ::shutdown(listening_, SHUT_RDWR);
+    if (portMap_)
+        portMap_->stop();
 }
 
 void listener::stopListening()
@@ -26,19 +28,40 @@ void listener::stopListening()
     listening_ = -1;
 }
 
-bool listener::setUp(net::Socket& sock, sockaddr_in& bound, std::int32_t port)
+void listener::greeted()
+{
+    // The player is in: the door closes behind them.
+    std::lock_guard lock(listenLock_);
+    if (portMap_)
+        portMap_->stop();
+}
+
+void listener::startPortMap(in_addr local, int port)
+{
+    if (!hosting_.mapPort || !net::isPrivate(local))
+        return;
+    auto report = [this](const std::string& line) { handOff([&] { window().routerReported(line); }); };
+    std::lock_guard lock(listenLock_);
+    if (running)
+        portMap_ = tk::startThread<net::PortMap>(ui(), local, port, std::move(report), hosting_.portMap);
+}
+
+void listener::endPortMap()
+{
+    // Joined outside the lock: its report waits for the window, whose stop() takes the lock.
+    tk::Running<net::PortMap> ending;
+    {
+        std::lock_guard lock(listenLock_);
+        ending = std::move(portMap_);
+    }
+}
+
+bool listener::listenOn(net::Socket& sock, sockaddr_in& bound)
 {
     sock = openSocket();
     if (!sock.valid())
         return false;
     std::string error;
-    bound = sockaddr_in{};
-    bound.sin_family = AF_INET;
-    bound.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (!lookup_(bound.sin_addr, error)) {
-        fail(error);
-        return false;
-    }
     if (::bind(sock.fd(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
         fail(net::lastError());
         return false;
@@ -69,31 +92,51 @@ void listener::Execute()
     if (!begin(1) || !readSettings(settings))
         return;
 
-    net::Socket sock;
     sockaddr_in bound{};
-    if (!setUp(sock, bound, settings.serverPort))
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(static_cast<std::uint16_t>(settings.serverPort));
+    std::string error;
+    if (!lookup_(bound.sin_addr, error))
+        return fail(error);
+    net::Socket sock;
+    if (!listenOn(sock, bound))
         return;
     const int port = ntohs(bound.sin_port);
-    statusText = "Game started at address " + net::dotted(bound.sin_addr) + ", port " + std::to_string(port);
+    const std::string started = "Game started at address " + net::dotted(bound.sin_addr) + ", port " + std::to_string(port);
+    statusText = started;
     handOff([&] { window().listening(port); });
     showStatus();
+    startPortMap(bound.sin_addr, port);
 
-    while (running && !wait(sock.fd(), POLLIN, -1)) {
+    // Until a player greets: a connection that stays silent is let go, and the game listens
+    // again on the same address and port.
+    for (;;) {
+        while (running && !wait(sock.fd(), POLLIN, -1)) {
+        }
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        net::Socket player(running ? ::accept4(sock.fd(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC) : -1);
+        const std::string acceptError = net::lastError();
+        // One player at a time: a later one is refused at once instead of waiting in the backlog.
+        stopListening();
+        sock.reset();
+        if (!running)
+            break;
+        if (!player.valid() || !net::tuneGameSocket(player.fd(), settings.vanishAfter)) {
+            fail(player.valid() ? net::lastError() : acceptError);
+            break;
+        }
+
+        const std::string address = net::dotted(peer.sin_addr);
+        statusText = "A client has connected (" + address + ")";
+        showStatus();
+        if (serve(player.fd(), address, hostSide, hosting_.greetingLimit))
+            break;
+        player.reset();
+        if (!listenOn(sock, bound))
+            break;
+        statusText = started;
+        showStatus();
     }
-    sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    net::Socket player(running ? ::accept4(sock.fd(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC) : -1);
-    const std::string error = net::lastError();
-    // One player at a time: a later one is refused at once instead of waiting in the backlog.
-    stopListening();
-    sock.reset();
-    if (!running)
-        return;
-    if (!player.valid() || !net::tuneGameSocket(player.fd(), settings.vanishAfter))
-        return fail(player.valid() ? net::lastError() : error);
-
-    const std::string address = net::dotted(peer.sin_addr);
-    statusText = "A client has connected (" + address + ")";
-    showStatus();
-    serve(player.fd(), address, hostSide);
+    endPortMap();
 }

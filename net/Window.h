@@ -33,6 +33,8 @@ public:
 
     // Hosting: the game listens on this port (the one the system chose for port 0).
     virtual void listening(int port) { (void)port; }
+    // Hosting: what the home router did with the port, as one line for the player.
+    virtual void routerReported(const std::string& line) { (void)line; }
     // The side this connection plays: 1 black (the host), 0 white; black is to move.
     virtual void sideChosen(int color) = 0;
     // The peer has greeted; `line` is the chat line that announces it.

@@ -3,7 +3,10 @@
 # Usage: scripts/setup.sh [extra packages...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev fonts-wine "$@")
+# libminiupnpc-dev and libnatpmp-dev: hosting asks the home router to open the port.
+# iproute2, nftables, miniupnpd-nftables (the daemon alone): the tests' simulated home router.
+packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev fonts-wine libminiupnpc-dev libnatpmp-dev
+          iproute2 nftables miniupnpd-nftables "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -67,6 +67,8 @@ private slots:
     void joiningAddresses_data();
     void joiningAddresses();
     void thisMachine();
+    void privateAddresses_data();
+    void privateAddresses();
 };
 
 void AddressTest::choosing_data()
@@ -256,6 +258,31 @@ void AddressTest::thisMachine()
         QVERIFY(!error.empty());
         qInfo("no address: %s", error.c_str());
     }
+}
+
+// The ranges a router must forward to, their edges on both sides.
+void AddressTest::privateAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("isPrivate");
+    const std::pair<const char*, bool> rows[] = {
+        {"9.255.255.255", false},  {"10.0.0.0", true},        {"10.255.255.255", true},  {"11.0.0.0", false},
+        {"172.15.255.255", false}, {"172.16.0.0", true},      {"172.31.255.255", true},  {"172.32.0.0", false},
+        {"192.167.255.255", false}, {"192.168.0.0", true},    {"192.168.255.255", true}, {"192.169.0.0", false},
+        {"100.63.255.255", false}, {"100.64.0.0", true},      {"100.127.255.255", true}, {"100.128.0.0", false},
+        {"127.0.0.1", false},      {"198.18.0.1", false},     {"203.0.113.7", false},
+    };
+    for (const auto& [address, isPrivate] : rows)
+        QTest::newRow(address) << address << isPrivate;
+}
+
+void AddressTest::privateAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, isPrivate);
+    const auto a = net::parseIPv4(address.toStdString());
+    QVERIFY(a);
+    QCOMPARE(net::isPrivate(*a), isPrivate);
 }
 
 QTEST_APPLESS_MAIN(AddressTest)

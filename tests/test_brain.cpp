@@ -412,7 +412,11 @@ void BrainTest::options_data()
     QTest::newRow("port 0 to join") << L{"--join", "127.0.0.1", "--port", "0"} << 2 << "";
     QTest::newRow("port too big") << L{"--host", "--port", "65536"} << 2 << "";
     QTest::newRow("port negative") << L{"--host", "--port", "-1"} << 2 << "";
-    QTest::newRow("join a name") << L{"--join", "example.org"} << 2 << "";
+    QTest::newRow("join a name") << L{"--join", "friend.invalid"} << -1 << "join friend.invalid 2002 Computer 4 0 0 ";
+    QTest::newRow("join digits that are no address") << L{"--join", "999.1.1.1"} << 2 << "";
+    QTest::newRow("host without the router") << L{"--host", "--no-upnp", "--greeting-limit", "500"} << -1 << "host  2002 Computer 4 0 0 ";
+    QTest::newRow("no-upnp to join") << L{"--join", "127.0.0.1", "--no-upnp"} << 2 << "";
+    QTest::newRow("greeting limit 0") << L{"--host", "--greeting-limit", "0"} << 2 << "";
     QTest::newRow("bad address") << L{"--host", "--address", "1.2.3"} << 2 << "";
     QTest::newRow("address to join") << L{"--join", "127.0.0.1", "--address", "127.0.0.1"} << 2 << "";
     QTest::newRow("empty name") << L{"--host", "--name", "  "} << 2 << "";
@@ -465,6 +469,8 @@ void BrainTest::program_data()
     QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Usage: (.|\n)*--engine(.|\n)*" << "";
     QTest::newRow("host refuses") << QStringList{"--join", "127.0.0.1", "--port", QString::number(freePort())} << QByteArray()
                                   << 1 << "" << "pentalink-bot: Connection refused\n";
+    QTest::newRow("name that does not resolve") << QStringList{"--join", "nowhere.invalid"} << QByteArray() << 1 << ""
+                                                << "pentalink-bot: Name or service not known\n";
 }
 
 void BrainTest::program()

@@ -154,10 +154,14 @@ private slots:
     void failedListenDoesNotHoldUpAStop();
     void stopWhileWaitingEndsQuietlyAndFreesThePort();
     void onePlayerAtATime();
+    void silentConnectionIsLetGo();
     void joinerGreetsFirst();
     void refusedConnect();
-    void joinAddressMustBeIPv4_data();
-    void joinAddressMustBeIPv4();
+    void joinAddressIsReadOrLookedUp_data();
+    void joinAddressIsReadOrLookedUp();
+    void joinsByName();
+    void stopCutsALookUpShort();
+    void slowLookUpCountsAgainstTheJoinLimit();
     void hostThatDoesNotAnswer();
     void stopCutsAConnectShort();
     void peerThatNeverReads();
@@ -365,6 +369,39 @@ void LoopTest::onePlayerAtATime()
     QVERIFY(t.until([&] { return t.w.hasChat("*** Bob has joined your game."); }));
 }
 
+void LoopTest::silentConnectionIsLetGo()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    w.set.serverPort = freePort();
+    net::Hosting hosting;
+    hosting.greetingLimit = 300ms;
+    auto* host = t.start<listener>(loopback, hosting);
+    const std::string started = " Game started at address 127.0.0.1, port " + std::to_string(w.set.serverPort);
+    const std::string joined = " A client has connected (127.0.0.1)";
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    // Connected and silent: closed by the host, which listens again on the same port.
+    net::Socket silent = t.player();
+    QVERIFY(silent.valid());
+    QVERIFY(t.until([&] { return net::readable(silent.fd(), 1); }));
+    char byte = 0;
+    QCOMPARE(::recv(silent.fd(), &byte, 1, 0), ssize_t(0));
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    // A player who greets, late but in time, stays as long as they like.
+    net::Socket bob = t.player();
+    QVERIFY(bob.valid());
+    t.ui.pumpFor(100ms);
+    put(bob, "\x0A" "Bob");
+    QVERIFY(t.until([&] { return w.hasChat("*** Bob has joined your game."); }));
+    t.ui.pumpFor(600ms);
+    QVERIFY(host->connected);
+    QVERIFY(!host->finished());
+    QCOMPARE(w.statuses, (std::vector<std::string>{started, joined, started, joined}));
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+}
+
 void LoopTest::joinerGreetsFirst()
 {
     Session t;
@@ -407,22 +444,83 @@ void LoopTest::refusedConnect()
     QVERIFY(!join->running);
 }
 
-void LoopTest::joinAddressMustBeIPv4_data()
+void LoopTest::joinAddressIsReadOrLookedUp_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("a name") << "abc";
-    QTest::newRow("a part too large") << "999.1.1.1";
-    QTest::newRow("empty") << "";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a part too large") << "999.1.1.1" << " Error: Invalid IPv4 address";
+    QTest::newRow("too many parts") << "1.2.3.4.5" << " Error: Invalid IPv4 address";
+    QTest::newRow("empty") << "" << " Error: Invalid IPv4 address";
+    QTest::newRow("blanks") << "  " << " Error: Invalid IPv4 address";
+    QTest::newRow("a name that does not resolve") << "nowhere.invalid" << " Error: Name or service not known";
+    QTest::newRow("the same, with blanks and capitals") << " Friend.INVALID. " << " Error: Name or service not known";
 }
 
-void LoopTest::joinAddressMustBeIPv4()
+void LoopTest::joinAddressIsReadOrLookedUp()
 {
     QFETCH(QString, address);
+    QFETCH(QString, error);
     Session t;
     t.w.set = {"Bob", 0, address.toStdString(), freePort()};
     auto* join = t.start<client>();
     QVERIFY(t.until([&] { return join->finished(); }));
-    QCOMPARE(t.w.statuses, std::vector<std::string>{" Error: Invalid IPv4 address"});
+    QCOMPARE(t.w.statuses, std::vector<std::string>{error.toStdString()});
+}
+
+void LoopTest::joinsByName()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    int port = 0;
+    net::Socket server = reservePort(port);
+    QCOMPARE(::listen(server.fd(), 1), 0);
+    w.set = {"Bob", 0, "localhost", port};
+    t.start<client>();
+    QVERIFY(t.until([&] { return w.status() == " Connected to game 127.0.0.1:" + std::to_string(port); }));
+    net::Socket peer(::accept(server.fd(), nullptr, nullptr));
+    QCOMPARE(t.receive(peer, "\x0A" "Bob"), std::string("\x0A" "Bob"));
+}
+
+namespace {
+// A resolver that answers only when the test lets it, as a slow name server would.
+struct HeldResolver {
+    std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
+    net::NameResolver resolver()
+    {
+        return [gate = release->get_future().share()](const std::string&, in_addr& a, std::string&) {
+            gate.wait();
+            a.s_addr = htonl(INADDR_LOOPBACK);
+            return true;
+        };
+    }
+};
+} // namespace
+
+void LoopTest::stopCutsALookUpShort()
+{
+    Session t;
+    HeldResolver held;
+    t.w.set = {"Bob", 0, "slow.example", freePort()};
+    auto* join = t.start<client>(10s, held.resolver());
+    for (int i = 0; i < 2; ++i) { // the start and the settings hand-offs
+        QTRY_VERIFY_WITH_TIMEOUT(t.ui.waiting() == 1, 5000);
+        QVERIFY(t.ui.runNext());
+    }
+    join->stop();
+    QVERIFY(t.until([&] { return join->finished(); }, 5s));
+    QVERIFY(t.w.statuses.empty());
+    held.release->set_value(); // the abandoned look-up ends on its own
+}
+
+void LoopTest::slowLookUpCountsAgainstTheJoinLimit()
+{
+    Session t;
+    HeldResolver held;
+    t.w.set = {"Bob", 0, "slow.example", freePort()};
+    auto* join = t.start<client>(300ms, held.resolver());
+    QVERIFY(t.until([&] { return join->finished(); }));
+    QCOMPARE(t.w.statuses, std::vector<std::string>{" Error: Connection timed out"});
+    held.release->set_value();
 }
 
 void LoopTest::hostThatDoesNotAnswer()

@@ -59,6 +59,8 @@ protected:
     explicit Thread(std::shared_ptr<HandOff> ui);
     virtual void Execute() = 0;
     bool Synchronize(const std::function<void()>& step);
+    // The hand-off this thread reaches the user-interface thread through.
+    const std::shared_ptr<HandOff>& ui() const { return ui_; }
 
 private:
     template <class T>
