@@ -384,7 +384,7 @@ void LoopTest::silentConnectionIsLetGo()
     // Connected and silent: closed by the host, which listens again on the same port.
     net::Socket silent = t.player();
     QVERIFY(silent.valid());
-    QVERIFY(t.until([&] { return net::readable(silent.fd(), 1); }));
+    QVERIFY(t.until([&] { return readable(silent.fd(), 1); }));
     char byte = 0;
     QCOMPARE(::recv(silent.fd(), &byte, 1, 0), ssize_t(0));
     QVERIFY(t.until([&] { return w.status() == started; }));
