@@ -13,19 +13,21 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // An answer is one line: a move, OK, ERROR, UNKNOWN, or the ABOUT line.
-void checkAnswer(const std::string& out)
+void checkAnswer(std::string_view out)
 {
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
+    check(out.empty() || out.back() == '\n');
+    for (std::size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        const std::string_view line = out.substr(at, end - at);
         engine::Move m;
         check(bot::readCell(line, m) || line == "OK" || line.starts_with("ERROR") || line.starts_with("UNKNOWN") ||
               line.starts_with("name=\""));
     }
-    check(out.empty() || out.back() == '\n');
 }
 
 } // namespace
@@ -34,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::atomic<bool> stop{true};
     static bot::Brain brain(1, &stop);
-    std::ostringstream ignored;
-    brain.handle("DONE", ignored); // ends a board left open
-    brain.handle("START 15", ignored);
-    brain.handle("INFO timeout_turn 5000", ignored);
+    // One stream for every answer: making a stream costs more than most commands.
+    static std::ostringstream out;
+    brain.handle("DONE", out); // ends a board left open
+    brain.handle("START 15", out);
+    brain.handle("INFO timeout_turn 5000", out);
 
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::size_t at = 0;
@@ -45,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = input.find('\n', at);
         if (end == std::string::npos)
             end = input.size();
-        std::ostringstream out;
+        out.str({});
         const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at), out);
-        checkAnswer(out.str());
+        checkAnswer(out.view());
         if (!goesOn)
             break;
         at = end + 1;
