@@ -89,6 +89,10 @@ bool readMove(const std::string& payload, int& column, int& row)
 
 bool finalMove(const std::string& payload)
 {
+    // A sender writes at most "14 14". Looking no further keeps a long move, held over many
+    // small receives, from costing a copy of itself at each one.
+    if (payload.size() > 5)
+        return false;
     const std::size_t blank = payload.find(' ');
     if (blank == std::string::npos)
         return false;
