@@ -10,6 +10,7 @@ private slots:
     void movesOnlyInTurnOnFreeCellsDuringAMatch_data();
     void movesOnlyInTurnOnFreeCellsDuringAMatch();
     void fiveEndsTheMatch();
+    void theBoardKeepsTheMovesInOrder();
     void requestsForTheNextMatch_data();
     void requestsForTheNextMatch();
 };
@@ -95,6 +96,26 @@ void MatchTest::fiveEndsTheMatch()
     QVERIFY(!f.m.over());
     QVERIFY(f.g.isFree(0, 0));
     QCOMPARE(f.g.turn, 1);
+}
+
+void MatchTest::theBoardKeepsTheMovesInOrder()
+{
+    Fixture f;
+    QVERIFY(f.g.moves().empty());
+    QVERIFY(f.m.playOwn(7, 7));
+    QVERIFY(!f.m.playOwn(8, 8)); // out of turn: not recorded
+    QVERIFY(f.m.playPeer(0, 14));
+    QCOMPARE(f.g.moves(), (std::vector<Stone>{{1, 7, 7}, {0, 0, 14}}));
+    QVERIFY(!f.g.full());
+    // The next match starts with no moves.
+    f.m.newMatch();
+    QVERIFY(f.g.moves().empty());
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            f.g.place((x / 2 + y) % 2, x, y);
+    QVERIFY(f.g.full());
+    QCOMPARE(int(f.g.moves().size()), game::size * game::size);
+    QCOMPARE(f.g.moves().back(), (Stone{(7 + 14) % 2, 14, 14}));
 }
 
 // Steps: "win" ends a match, "ask" is this side's request, "peer" the peer's (its result in

@@ -96,7 +96,7 @@ void PlayTest::cleanup()
 // A greeted host: black, to move.
 Idle* PlayTest::connectHost()
 {
-    auto t = tk::startThread<Idle>(*w, unused);
+    auto t = tk::startThread<Idle>(in(*w).table, unused);
     Idle* idle = t.get();
     in(*w).setCurrent(std::move(t));
     idle->connected = true;
@@ -305,11 +305,11 @@ void PlayTest::stopGameForgetsAndWipes()
     Idle* c = connectHost();
     click(centre(6, 6));
     in(*w).showBanner("You have lost the match!");
-    QVERIFY(w->isCurrent(*c));
+    QVERIFY(in(*w).table.isCurrent(*c));
     w->stopGame();
     QVERIFY(!in(*w).current());
     QVERIFY(!w->isConnected());
-    QVERIFY(!w->isCurrent(*c));
+    QVERIFY(!in(*w).table.isCurrent(*c));
     QVERIFY(in(*w).theGame.isFree(6, 6));
     TForm1 clean;
     QCOMPARE(in(*w).boardPicture->image(), in(clean).boardPicture->image());
