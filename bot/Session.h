@@ -72,7 +72,6 @@ private:
     void think(std::optional<engine::Move> peer);
     void thought(int match, bool ok, engine::Move m, const std::string& error);
     void settle();
-    bool ended() const;
     void finish(int code, const std::string& error = {});
     void say(const std::string& line) const;
     void work();
