@@ -98,16 +98,12 @@ public:
 
     bool over() const { return match_.over(); }
     bool myTurn() const { return board_.turn == board_.myColor; }
-    game& board() { return board_; }
     const game& board() const { return board_; }
-    Match& match() { return match_; }
 
     // The current connection thread: the listener while hosting, the client while joining.
     net::Connection* current() const;
     // Ended by the peer or by a failure, and no longer connected.
     bool ended() const;
-    tk::Running<net::Connection>& hostThread() { return hostThread_; }
-    tk::Running<net::Connection>& joinThread() { return joinThread_; }
 
     // The connection's events
     bool isCurrent(const net::Connection& c) const override;
@@ -122,6 +118,8 @@ public:
     void errorOccurred(const std::string& text) override;
 
 private:
+    friend struct MainWindowProbe; // the tests' view of the window's insides
+
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
 
