@@ -98,7 +98,9 @@ public:
 
     bool over() const { return match_.over(); }
     bool myTurn() const { return board_.turn == board_.myColor; }
+    game& board() { return board_; }
     const game& board() const { return board_; }
+    Match& match() { return match_; }
 
     // The current connection thread: the listener while hosting, the client while joining.
     net::Connection* current() const;
