@@ -183,6 +183,9 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side)
                 break;
             }
             if (n <= 0) {
+                // A message held for its rest was whole: it counts before the leaving.
+                if (auto held = cutter.flush())
+                    dispatch(*held, side);
                 running = false;
                 connected = false;
                 statusText = peerAddress + " has quit the game.";

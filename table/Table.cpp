@@ -103,9 +103,17 @@ bool Table::play(int column, int row)
     if (!match_.playOwn(column, row))
         return false;
     current()->queueMove(net::move(column, row).payload);
+    showMove();
+    return true;
+}
+
+void Table::showMove()
+{
     view_.showStones();
     updateStatus();
-    return true;
+    // The match ends on a result also when the connection ended just now and nothing was
+    // shown: the peer may have left on seeing this very move.
+    match_.settle();
 }
 
 void Table::askNext()
@@ -174,8 +182,7 @@ void Table::peerMoved(int column, int row)
 {
     if (!match_.playPeer(column, row))
         return;
-    view_.showStones();
-    updateStatus();
+    showMove();
     view_.peerActivity();
     view_.peerPlayed(column, row);
 }

@@ -122,6 +122,8 @@ public:
 private:
     friend struct MainWindowProbe; // the tests' view of the window's insides
 
+    // After a stone: draws it and ends the match on a result.
+    void showMove();
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
 

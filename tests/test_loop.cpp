@@ -150,6 +150,7 @@ private slots:
     void hostAnswersTheFirstGreetingWithTheCurrentName();
     void laterGreetingsNeitherStallTheHostNorRenameThePeer();
     void peerLeavesWithoutAGreeting();
+    void lastMoveBeforeLeavingCounts();
     void failedSendShowsTheError();
     void portInUse();
     void failedListenDoesNotHoldUpAStop();
@@ -300,6 +301,24 @@ void LoopTest::peerLeavesWithoutAGreeting()
                                                    " A client has connected (127.0.0.1)",
                                                    " 127.0.0.1 has quit the game."}));
     QVERIFY(!host->connected);
+}
+
+// A move that might still go on ("7 1" of "7 14") is held for the rest; when the peer leaves
+// right after it, it was whole, and counts before the peer's leaving.
+void LoopTest::lastMoveBeforeLeavingCounts()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    auto* host = t.host();
+    QVERIFY(host);
+    {
+        net::Socket peer = t.player();
+        QVERIFY(peer.valid());
+        put(peer, "\x0A" "Bob" "\x0C" "7 1");
+    }
+    QVERIFY(t.until([&] { return host->finished(); }));
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{7, 1}}));
+    QCOMPARE(w.status(), std::string(" 127.0.0.1 has quit the game."));
 }
 
 void LoopTest::failedSendShowsTheError()

@@ -66,6 +66,29 @@ std::string move(const Stone& s)
     return "\x0C" + std::to_string(s.x) + " " + std::to_string(s.y);
 }
 
+// A table that hosts Alice's game on 127.0.0.1, and Bob, a raw socket peer, who has joined it.
+struct Hosted {
+    UiStandIn ui;
+    Seen seen;
+    Table table{seen, ui.handOff};
+    net::Socket peer;
+
+    // True once Bob has greeted and is playing white.
+    bool meet()
+    {
+        table.setPlayerName("Alice");
+        table.startHosting(loopback, 0);
+        if (!ui.pumpUntil([&] { return seen.port != 0; }))
+            return false;
+        peer = connectTo(seen.port);
+        return peer.valid() && net::sendAll(peer.fd(), "\x0A" "Bob") && ui.pumpUntil([&] { return table.isConnected(); });
+    }
+    bool peerPlays(const Stone& s)
+    {
+        return net::sendAll(peer.fd(), move(s)) && ui.pumpUntil([&] { return table.board().at(s.x, s.y) == 0; });
+    }
+};
+
 } // namespace
 
 class TableTest : public QObject {
@@ -73,21 +96,15 @@ class TableTest : public QObject {
 
 private slots:
     void aDrawUnsticksAPeerThatDoesNotKnowDraws();
+    void aWinningMoveCountsWhenThePeerHasJustLeft();
     void computerHostAnswersOneGreeting();
 };
 
 void TableTest::aDrawUnsticksAPeerThatDoesNotKnowDraws()
 {
-    UiStandIn ui;
-    Seen seen;
-    Table table(seen, ui.handOff);
-    table.setPlayerName("Alice");
-    table.startHosting(loopback, 0);
-    QVERIFY(ui.pumpUntil([&] { return seen.port != 0; }));
-    net::Socket peer = connectTo(seen.port);
-    QVERIFY(peer.valid());
-    QVERIFY(net::sendAll(peer.fd(), "\x0A" "Bob"));
-    QVERIFY(ui.pumpUntil([&] { return table.isConnected(); }));
+    Hosted h;
+    QVERIFY(h.meet());
+    auto& [ui, seen, table, peer] = h;
     QCOMPARE(seen.status, std::string("Your turn! (you are playing black)"));
 
     std::vector<Stone> black, white;
@@ -97,8 +114,7 @@ void TableTest::aDrawUnsticksAPeerThatDoesNotKnowDraws()
         QCOMPARE(table.board().at(black[i].x, black[i].y), 1);
         if (i == white.size())
             break;
-        QVERIFY(net::sendAll(peer.fd(), move(white[i])));
-        QVERIFY(ui.pumpUntil([&] { return table.board().at(white[i].x, white[i].y) == 0; }));
+        QVERIFY(h.peerPlays(white[i]));
         if (i == 2) {
             // The peer's request for the next match in the middle of this one is ignored.
             QVERIFY(net::sendAll(peer.fd(), "r" "\x0B" "sync"));
@@ -119,9 +135,25 @@ void TableTest::aDrawUnsticksAPeerThatDoesNotKnowDraws()
     QCOMPARE(seen.status, std::string("Oponents turn..."));
     const std::string got = readUntil(peer, [](const std::string& s) { return s.ends_with('r'); }, &ui);
     QVERIFY(got.ends_with(move(black.back()) + "r"));
-    QVERIFY(net::sendAll(peer.fd(), move(white[0])));
-    QVERIFY(ui.pumpUntil([&] { return table.board().at(white[0].x, white[0].y) == 0; }));
+    QVERIFY(h.peerPlays(white[0]));
     QCOMPARE(seen.status, std::string("Your turn! (you are playing black)"));
+}
+
+// The computer player's move may reach the peer, which then leaves, before the table has
+// judged it: the match still ends, though nothing shows it.
+void TableTest::aWinningMoveCountsWhenThePeerHasJustLeft()
+{
+    Hosted h;
+    QVERIFY(h.meet());
+    for (int y = 0; y < 4; ++y) {
+        QVERIFY(h.table.play(0, y));
+        QVERIFY(h.peerPlays({0, 5, y}));
+    }
+    h.peer.reset();
+    QVERIFY(h.ui.pumpUntil([&] { return h.table.ended(); }));
+    QVERIFY(h.table.play(0, 4));
+    QVERIFY(h.table.over());
+    QCOMPARE(h.seen.status, std::string(" 127.0.0.1 has quit the game."));
 }
 
 void TableTest::computerHostAnswersOneGreeting()
