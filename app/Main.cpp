@@ -14,9 +14,6 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "net/Client.h"
-#include "net/Listener.h"
-
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,7 +44,7 @@ TForm1::TForm1(net::AddressLookup hostLookup)
     : QMainWindow(nullptr,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TForm1>()), handOff_(tk::qtHandOff(this)), hostLookup_(std::move(hostLookup))
+      ui(std::make_unique<Ui::TForm1>()), table_(*this, tk::qtHandOff(this)), hostLookup_(std::move(hostLookup))
 {
     loadResources();
     ui->setupUi(this);
@@ -77,18 +74,13 @@ TForm1::TForm1(net::AddressLookup hostLookup)
 
 TForm1::~TForm1()
 {
-    // No hand-off may run against a window that is going. Closing the hand-off releases any
-    // thread waiting in one; every thread is then stopped and joined, which its wake-up makes
-    // immediate.
-    handOff_->close();
+    table_.close();
     opponent_.reset();
-    forgetCurrent();
-    retired_.clear();
 }
 
 void TForm1::FormCreate()
 {
-    playerName_ = "Unnamed";
+    table_.setPlayerName("Unnamed");
     serverPort_ = 2002;
     saveCleanBoard();
     describeBoard();
@@ -142,112 +134,61 @@ void TForm1::FormShow()
 
 void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    if (!isConnected())
-        return;
-    if (match_.over()) {
-        current()->requestRestart();
-        match_.askNext();
-        restoreCleanBoard();
-        updateStatus();
-        return;
-    }
-    if (theGame.turn != theGame.myColor) {
-        updateStatus();
-        return;
-    }
-    if (const auto cell = view::cellAt(x, y); cell && match_.playOwn(cell->x, cell->y))
-        current()->queueMove(net::move(cell->x, cell->y).payload);
-    drawStones();
-    updateStatus();
+    // A click beside the cells chooses none.
+    const auto cell = view::cellAt(x, y);
+    table_.choose(cell ? cell->x : -1, cell ? cell->y : -1);
 }
 
 void TForm1::updateStatus()
 {
-    if (!isConnected() || match_.over() || theGame.started != 1)
-        return;
-    if (theGame.turn == theGame.myColor)
-        setStatus(std::string("Your turn! (you are playing ") + (theGame.myColor == 1 ? "black" : "white") + ")");
-    else
-        setStatus("Oponents turn...");
-    const int r = match_.settle();
-    if (r == theGame.myColor || r == theGame.otherColor()) {
-        setStatus("Click on the board to play again.");
-        showBanner(r == theGame.myColor ? "Congratulations! You have won." : "You have lost the match!");
-        return;
-    }
-    drawStones();
+    table_.updateStatus();
 }
 
 void TForm1::newMatch()
 {
-    match_.newMatch();
-    restoreCleanBoard();
-    updateStatus();
+    table_.newMatch();
 }
 
 // ---- Game control and chat ----
-
-net::Connection* TForm1::current() const
-{
-    if (hostThread)
-        return hostThread.get();
-    return joinThread.get();
-}
-
-void TForm1::forgetCurrent()
-{
-    for (auto* thread : {&hostThread, &joinThread})
-        if (*thread) {
-            (*thread)->stop();
-            retired_.push_back(std::move(*thread));
-        }
-}
 
 void TForm1::stopGame()
 {
     opponent_.reset();
     computerGame_ = false;
-    forgetCurrent();
-    // Release the stopped threads whose body has ended; the others wait for a later stop.
-    std::erase_if(retired_, [](const auto& t) { return t->finished(); });
-    match_.reset();
-    restoreCleanBoard();
-    drawStones();
+    table_.stopGame();
 }
 
 bool TForm1::isConnected() const
 {
-    const net::Connection* c = current();
-    return c && c->connected;
+    return table_.isConnected();
 }
 
 void TForm1::sendChat()
 {
     if (!isConnected())
         return;
-    const std::string t = tk::text(ui->message->text());
-    current()->queueChat(t);
-    appendChat(playerName_ + ": " + t);
+    table_.sendChat(tk::text(ui->message->text()));
     ui->message->clear();
 }
 
 void TForm1::startHosting()
 {
-    // The game against the computer stays on this computer.
-    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? net::loopbackAddress() : hostLookup_, hosting_);
+    // The game against the computer stays on this computer, on a port the system chooses.
+    if (computerGame_)
+        table_.startHosting(net::loopbackAddress(), 0);
+    else
+        table_.startHosting(hostLookup_, serverPort_, hosting_);
 }
 
-void TForm1::startJoining()
+void TForm1::startJoining(const std::string& address, std::int32_t port)
 {
-    joinThread = tk::startThread<client>(*this, handOff_);
+    table_.startJoining(address, port);
 }
 
 void TForm1::joinGame(const std::string& address, std::int32_t port)
 {
-    joinAddress = address;
-    joinPort = port;
     stopGame();
-    startJoining();
+    startJoining(address, port);
 }
 
 void TForm1::Hostgame1Click()
@@ -319,85 +260,25 @@ void TForm1::showBanner(const std::string& text)
 
 void TForm1::drawStones()
 {
-    theGame.drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    table_.board().drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
     describeBoard();
 }
 
 void TForm1::describeBoard()
 {
-    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(theGame, moves_.update(theGame))));
+    const game& g = table_.board();
+    std::optional<Stone> last;
+    if (!g.moves().empty())
+        last = g.moves().back();
+    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(g, last)));
 }
 
-// ---- The window side of a connection ----
-
-bool TForm1::isCurrent(const net::Connection& c) const
-{
-    return &c == current();
-}
-
-net::Settings TForm1::settings() const
-{
-    return {playerName_, computerGame_ ? 0 : serverPort_, joinAddress, joinPort};
-}
+// ---- What the table shows ----
 
 void TForm1::listening(int port)
 {
     if (computerGame_ && !opponent_)
         opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port);
-}
-
-void TForm1::routerReported(const std::string& line)
-{
-    appendChat(line);
-}
-
-void TForm1::sideChosen(int color)
-{
-    match_.chooseSide(color);
-}
-
-void TForm1::peerGreeted(const std::string& line)
-{
-    match_.greet();
-    appendChat(line);
-    updateStatus();
-}
-
-void TForm1::peerMoved(int column, int row)
-{
-    if (!match_.playPeer(column, row))
-        return;
-    drawStones();
-    updateStatus();
-    peerActivity();
-}
-
-void TForm1::peerRestarted()
-{
-    if (match_.peerAsksNext()) {
-        restoreCleanBoard();
-        updateStatus();
-        peerActivity();
-    }
-}
-
-void TForm1::chatReceived(const std::string& line)
-{
-    appendChat(line);
-    updateStatus();
-    peerActivity();
-}
-
-void TForm1::statusChanged(const std::string& text)
-{
-    setStatus(text);
-    updateStatus();
-}
-
-void TForm1::errorOccurred(const std::string& text)
-{
-    setStatus(text);
-    updateStatus();
 }
 
 void TForm1::setStatus(const std::string& text)

@@ -392,7 +392,7 @@ void TestDialogs::enterStoresNothing()
     QFETCH(QString, field);
 
     Program p;
-    const net::Settings before = p.form1.settings();
+    const net::Settings before{p.form1.playerName(), p.form1.serverPort(), in(p.form1).joinAddress(), in(p.form1).joinPort()};
     QVERIFY(p.show(which));
     tk::Dialog& d = p.dialog(which);
     if (which == Which::connect)

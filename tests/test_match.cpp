@@ -10,6 +10,8 @@ private slots:
     void movesOnlyInTurnOnFreeCellsDuringAMatch_data();
     void movesOnlyInTurnOnFreeCellsDuringAMatch();
     void fiveEndsTheMatch();
+    void theBoardKeepsTheMovesInOrder();
+    void aFullBoardIsADraw();
     void requestsForTheNextMatch_data();
     void requestsForTheNextMatch();
 };
@@ -30,6 +32,15 @@ struct Fixture {
         for (int y = 0; y < 5; ++y)
             g.place(1, 2, y);
         m.settle();
+    }
+    // Pairs of columns whose colours swap from row to row: no five anywhere. The cell at
+    // column 13, row 14 (white's) may be left free.
+    void fullWithoutFive(bool lastFree = false)
+    {
+        for (int x = 0; x < game::size; ++x)
+            for (int y = 0; y < game::size; ++y)
+                if (!lastFree || x != 13 || y != 14)
+                    g.place((x / 2 + y) % 2, x, y);
     }
 };
 
@@ -97,7 +108,42 @@ void MatchTest::fiveEndsTheMatch()
     QCOMPARE(f.g.turn, 1);
 }
 
-// Steps: "win" ends a match, "ask" is this side's request, "peer" the peer's (its result in
+void MatchTest::theBoardKeepsTheMovesInOrder()
+{
+    Fixture f;
+    QVERIFY(f.g.moves().empty());
+    QVERIFY(f.m.playOwn(7, 7));
+    QVERIFY(!f.m.playOwn(8, 8)); // out of turn: not recorded
+    QVERIFY(f.m.playPeer(0, 14));
+    QCOMPARE(f.g.moves(), (std::vector<Stone>{{1, 7, 7}, {0, 0, 14}}));
+    QVERIFY(!f.g.full());
+    // The next match starts with no moves.
+    f.m.newMatch();
+    QVERIFY(f.g.moves().empty());
+    f.fullWithoutFive();
+    QVERIFY(f.g.full());
+    QCOMPARE(int(f.g.moves().size()), game::size * game::size);
+    QCOMPARE(f.g.moves().back(), (Stone{(7 + 14) % 2, 14, 14}));
+}
+
+void MatchTest::aFullBoardIsADraw()
+{
+    Fixture f;
+    f.fullWithoutFive(true);
+    QCOMPARE(f.m.settle(), -1);
+    QVERIFY(!f.m.over());
+    f.g.turn = 0;
+    QVERIFY(f.m.playPeer(13, 14));
+    QCOMPARE(f.m.settle(), -1);
+    QVERIFY(f.m.over());
+    QVERIFY(!f.m.playOwn(0, 0));
+    // The next match starts with the turn the last move passed on.
+    f.m.newMatch();
+    QVERIFY(!f.m.over());
+    QCOMPARE(f.g.turn, 1);
+}
+
+// Steps: "win" ends a match, "draw" fills the board without five, "ask" is this side's request, "peer" the peer's (its result in
 // the column "acted": '1' cleared the board, '0' did nothing).
 void MatchTest::requestsForTheNextMatch_data()
 {
@@ -105,9 +151,12 @@ void MatchTest::requestsForTheNextMatch_data()
     QTest::addColumn<QString>("acted");
 
     QTest::newRow("peer asks") << QStringList{"win", "peer"} << "1";
-    QTest::newRow("peer asks mid-match") << QStringList{"peer"} << "1";
+    QTest::newRow("peer asks after a draw") << QStringList{"draw", "peer"} << "1";
+    // A peer's request during play would wipe the match: refused.
+    QTest::newRow("peer asks mid-match") << QStringList{"peer"} << "0";
+    QTest::newRow("peer asks again after the next match started") << QStringList{"win", "peer", "peer"} << "10";
     QTest::newRow("requests cross") << QStringList{"win", "ask", "peer"} << "0";
-    QTest::newRow("a stale request after crossing ones") << QStringList{"win", "ask", "peer", "peer"} << "01";
+    QTest::newRow("a stale request after crossing ones") << QStringList{"win", "ask", "peer", "peer"} << "00";
     // A peer that answers no request of ours: the next match's request is its own.
     QTest::newRow("our request went unanswered") << QStringList{"win", "ask", "win", "peer"} << "1";
     QTest::newRow("our request before the match ended") << QStringList{"ask", "win", "peer"} << "1";
@@ -123,8 +172,12 @@ void MatchTest::requestsForTheNextMatch()
         if (step == "win") {
             f.m.newMatch();
             f.fiveForBlack();
+        } else if (step == "draw") {
+            f.m.newMatch();
+            f.fullWithoutFive();
+            f.m.settle();
         } else if (step == "ask") {
-            f.m.askNext();
+            f.m.newMatch();
             QVERIFY(!f.m.over());
             f.g.place(0, 9, 9); // the first stone of the new match
         } else {
