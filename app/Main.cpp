@@ -71,6 +71,9 @@ TForm1::TForm1(net::AddressLookup hostLookup)
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(ui->im, &tk::Image::mouseDown, this, &TForm1::imMouseDown);
     tk::onKeyDown(ui->message, [this](int key, Qt::KeyboardModifiers shift) { messageKeyDown(key, shift); });
+    ui->im->setModel(theGame);
+    // The entry line has the keyboard first; Tab goes on to the board.
+    ui->message->setFocus();
 
     FormCreate();
 }
@@ -343,7 +346,7 @@ net::Settings TForm1::settings() const
 void TForm1::listening(int port)
 {
     if (computerGame_ && !opponent_)
-        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port);
+        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port, true);
 }
 
 void TForm1::sideChosen(int color)

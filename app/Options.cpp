@@ -21,6 +21,9 @@ Options readOptions(const QStringList& arguments)
     parser.addOption(computer);
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
     parser.addOption(level);
+    const QCommandLineOption color("color", "Against the computer, play black, white, or alternate from match to match (the default).",
+                                   "black|white|alternate", "alternate");
+    parser.addOption(color);
 
     const auto bad = [&](const QString& text) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
@@ -44,7 +47,13 @@ Options readOptions(const QStringList& arguments)
     }
     if (parser.isSet(level) && !parser.isSet(computer))
         bad("--level goes with --computer");
+    if (parser.isSet(color) && !parser.isSet(computer))
+        bad("--color goes with --computer");
     if (parser.isSet(computer)) {
+        const auto side = computer::sideNamed(parser.value(color).toStdString());
+        if (!side)
+            bad("--color needs black, white or alternate, not \"" + parser.value(color) + "\"");
+        options.side = *side;
         bool number = false;
         options.computerLevel = parser.value(level).toInt(&number);
         if (!number || options.computerLevel < 1 || options.computerLevel > 5)

@@ -34,6 +34,13 @@ public:
     }
 
     void record(engine::Move peer) override { e.place(peer, engine::White); }
+    bool takeBack(engine::Move m, std::string& error) override
+    {
+        if (e.take(m))
+            return true;
+        error = "no stone to take back at " + std::to_string(m.x) + "," + std::to_string(m.y);
+        return false;
+    }
     void cancel() override { stop = true; }
 
 private:

@@ -55,6 +55,36 @@ void Session::stop()
     post([this] { finish(0); });
 }
 
+void Session::takeBack(int moves)
+{
+    post([this, moves] { undo(moves); });
+}
+
+void Session::undo(int moves)
+{
+    if (thinking_ || ended_ || moves < 1 || std::size_t(moves) > moves_.size())
+        return;
+    std::vector<engine::Move> taken(moves_.end() - moves, moves_.end());
+    moves_.resize(moves_.size() - std::size_t(moves));
+    for (const engine::Move& m : taken) {
+        board_.place(-1, m.x, m.y);
+        board_.nextTurn();
+    }
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back([this, taken, id = matchId_] {
+            std::string error;
+            for (auto m = taken.rbegin(); m != taken.rend(); ++m)
+                if (!player_.takeBack(*m, error)) {
+                    post([this, id, error] { thought(id, false, {}, error); });
+                    return;
+                }
+        });
+    }
+    jobsCv_.notify_all();
+    say("took back " + std::to_string(moves));
+}
+
 int Session::run()
 {
     if (config_.hosting)
@@ -184,7 +214,8 @@ void Session::settle()
         leaveBy_ = Clock::now() + std::chrono::seconds(5);
         return;
     }
-    nextMatchAt_ = Clock::now() + config_.nextMatchDelay;
+    if (config_.nextMatchDelay)
+        nextMatchAt_ = Clock::now() + *config_.nextMatchDelay;
 }
 
 void Session::work()

@@ -20,7 +20,7 @@ private slots:
     void controls_data();
     void controls();
     void texts();
-    void onlyTheEntryLineTakesTab();
+    void tabGoesBetweenTheEntryLineAndTheBoard();
     void menu();
     void handlerExceptionShowsTheErrorBox();
 };
@@ -93,7 +93,7 @@ void WindowTest::texts()
     QVERIFY(!in(w).current());
 }
 
-void WindowTest::onlyTheEntryLineTakesTab()
+void WindowTest::tabGoesBetweenTheEntryLineAndTheBoard()
 {
     TForm1 w;
     w.show();
@@ -102,18 +102,25 @@ void WindowTest::onlyTheEntryLineTakesTab()
     for (QWidget* c : w.findChildren<QWidget*>())
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(&w) && c->isEnabled())
             tabStops << c;
-    QCOMPARE(tabStops, QList<QWidget*>{in(w).ui.message});
-    in(w).ui.message->setFocus();
-    QTest::keyClick(&w, Qt::Key_Tab);
+    QCOMPARE(tabStops, (QList<QWidget*>{in(w).ui.im, in(w).ui.message}));
+    // The entry line has the keyboard first, so that a player can chat at once.
     QCOMPARE(QApplication::focusWidget(), in(w).ui.message);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.im);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.message);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.im);
 }
 
 void WindowTest::menu()
 {
     TForm1 w;
     const QList<QAction*> top = w.menuBar()->actions();
-    QCOMPARE(top.size(), 1);
-    QCOMPARE(top[0]->text(), QString("Game"));
+    QCOMPARE(top.size(), 2);
+    // "Game" keeps its text; the ampersand only marks the letter Alt opens it with.
+    QCOMPARE(top[0]->text(), QString("&Game"));
+    QCOMPARE(top[0]->iconText(), QString("Game"));
     QStringList entries;
     for (QAction* a : top[0]->menu()->actions()) {
         entries << (a->isSeparator() ? QString("-") : a->text());
@@ -121,6 +128,8 @@ void WindowTest::menu()
         QVERIFY(a->shortcut().isEmpty());
     }
     QCOMPARE(entries, (QStringList{"Host game", "Join game", "-", "Settings", "-", "Exit"}));
+    // The new commands come after it, in a menu of their own.
+    QCOMPARE(top[1]->text(), QString("&Match"));
 }
 
 namespace {
