@@ -21,8 +21,8 @@ Options readOptions(const QStringList& arguments)
     parser.addOption(computer);
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
     parser.addOption(level);
-    const QCommandLineOption color("color", "Against the computer, play black, white, or alternate from match to match (the default).",
-                                   "black|white|alternate", "alternate");
+    const QCommandLineOption color("color", "Against the computer, play black, white, or alternate from match to match (default: the choice last made in the menu, at first alternate).",
+                                   "black|white|alternate");
     parser.addOption(color);
 
     const auto bad = [&](const QString& text) {
@@ -50,10 +50,11 @@ Options readOptions(const QStringList& arguments)
     if (parser.isSet(color) && !parser.isSet(computer))
         bad("--color goes with --computer");
     if (parser.isSet(computer)) {
-        const auto side = computer::sideNamed(parser.value(color).toStdString());
-        if (!side)
-            bad("--color needs black, white or alternate, not \"" + parser.value(color) + "\"");
-        options.side = *side;
+        if (parser.isSet(color)) {
+            options.side = computer::sideNamed(parser.value(color).toStdString());
+            if (!options.side)
+                bad("--color needs black, white or alternate, not \"" + parser.value(color) + "\"");
+        }
         bool number = false;
         options.computerLevel = parser.value(level).toInt(&number);
         if (!number || options.computerLevel < 1 || options.computerLevel > 5)

@@ -14,8 +14,8 @@ struct Options {
     net::AddressLookup hostLookup;
     // Play against the computer at this level (1 to 5); 0: no.
     int computerLevel = 0;
-    // The player's colour against the computer.
-    computer::Side side = computer::Side::alternate;
+    // The player's colour against the computer, when the command line chooses it.
+    std::optional<computer::Side> side;
 };
 
 // Reads the command line (program name first). Prints help or the version and leaves with

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     tk::Application app(argc, argv);
     try {
         QApplication::setApplicationName("Pentalink");
+        // The display choices are kept in ~/.config/Pentalink/Pentalink.conf.
+        QApplication::setOrganizationName("Pentalink");
         QApplication::setApplicationVersion(PENTALINK_VERSION);
         const Options options = readOptions(QApplication::arguments());
         QIcon icon;
@@ -26,7 +28,7 @@ int main(int argc, char** argv)
         TForm4 form4(form1, form1);
         form1.attachDialogs(form2, form3, form4);
         if (options.computerLevel > 0)
-            form1.playComputer(options.computerLevel);
+            form1.playComputer(options.computerLevel, options.side);
         form1.show();
         QApplication::exec();
     } catch (...) {

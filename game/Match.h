@@ -27,6 +27,10 @@ public:
     // After a move: the colour that has five in a row, which ends the match, or -1.
     int settle();
 
+    // The last `moves` moves leave the board and the turn goes back with them; false, with
+    // nothing done, once the match is over or when it has fewer moves.
+    bool takeBack(int moves);
+
     // The next match on an empty board.
     void newMatch();
     // This player asks for the next match, which starts here at once.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Game.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +10,7 @@
 // What is kept of one match: who played which colour, the moves in order, how it ended and
 // when. Names are the game's 8-bit (Latin-1) texts.
 struct Record {
-    struct Move {
-        int colour; // 1 black, 0 white
-        int x;      // column, 0 to 14 from the left
-        int y;      // row, 0 to 14 from the top
-        bool operator==(const Move&) const = default;
-    };
+    using Move = Stone;
     enum class Result { unfinished, black, white, draw };
 
     std::string black;

@@ -8,7 +8,9 @@ scripts/build.sh build -- screenshot
 
 shoot() { # SCALE OUTPUT
   local w=$((994 * $1)) h=$((643 * $1))
-  xvfb-run -a -s "-screen 0 ${w}x${h}x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" bash -ec '
+  # The windows' display choices are kept apart from the player's own.
+  xvfb-run -a -s "-screen 0 ${w}x${h}x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" \
+    XDG_CONFIG_HOME="$PWD/build/screenshot-config" bash -ec '
     build/tests/screenshot 10 > build/screenshot.out &
     for _ in $(seq 100); do grep -q ready build/screenshot.out && break; sleep 0.1; done
     grep -q ready build/screenshot.out

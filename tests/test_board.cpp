@@ -272,6 +272,12 @@ void BoardTest::drawStonesPaintsOnlyTheDisc()
                 if (p.stone.pixel(x, y) != key)
                     expected.setPixel(corner + QPoint(x, y), p.stone.pixel(x, y));
     }
+    // The stone placed last carries the mark of the last move in its middle, and only there.
+    const QRect mark(30 * 6 + 4 + 7, 30 * 9 + 4 + 7, 12, 12);
+    QVERIFY(after.copy(mark) != expected.copy(mark));
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            expected.setPixel(x, y, after.pixel(x, y));
     QCOMPARE(after, expected);
     // The stone of cell (14, 14) ends at pixel 449.
     QVERIFY(after.pixel(449, 437) != before.pixel(449, 437));

@@ -409,7 +409,7 @@ void TestDialogs::enterAccepts()
     QFETCH(Qt::Key, key);
 
     Program p;
-    const net::Settings before = p.form1.settings();
+    const net::Settings before{p.form1.playerName(), p.form1.serverPort(), in(p.form1).joinAddress(), in(p.form1).joinPort()};
     QVERIFY(p.show(which));
     tk::Dialog& d = p.dialog(which);
     if (which == Which::connect)
@@ -447,14 +447,14 @@ void TestDialogs::escapeCloses()
 {
     QFETCH(Which, which);
     Program p;
-    const net::Settings before = p.form1.settings();
+    const std::string name = p.form1.playerName();
     QVERIFY(p.show(which));
     tk::Dialog& d = p.dialog(which);
     QLineEdit* edit = which == Which::settings ? p.form2.ui->name : p.form3.ui->ip;
     QVERIFY(typeInto(edit, "127.0.0.1"));
     QTest::keyClick(edit, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
-    QCOMPARE(bytes(p.form1.playerName()), bytes(before.playerName));
+    QCOMPARE(p.form1.playerName(), name);
     QVERIFY(!in(p.form1).joinThread());
 }
 

@@ -10,6 +10,9 @@ private slots:
     void movesOnlyInTurnOnFreeCellsDuringAMatch_data();
     void movesOnlyInTurnOnFreeCellsDuringAMatch();
     void fiveEndsTheMatch();
+    void theBoardKeepsTheMovesInOrder();
+    void takeBack_data();
+    void takeBack();
     void requestsForTheNextMatch_data();
     void requestsForTheNextMatch();
 };
@@ -97,8 +100,78 @@ void MatchTest::fiveEndsTheMatch()
     QCOMPARE(f.g.turn, 1);
 }
 
+void MatchTest::theBoardKeepsTheMovesInOrder()
+{
+    Fixture f;
+    QVERIFY(f.g.moves().empty());
+    QVERIFY(f.m.playOwn(7, 7));
+    QVERIFY(!f.m.playOwn(8, 8)); // out of turn: not recorded
+    QVERIFY(f.m.playPeer(0, 14));
+    QCOMPARE(f.g.moves(), (std::vector<Stone>{{1, 7, 7}, {0, 0, 14}}));
+    QVERIFY(!f.g.full());
+    // The next match starts with no moves.
+    f.m.newMatch();
+    QVERIFY(f.g.moves().empty());
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            f.g.place((x / 2 + y) % 2, x, y);
+    QVERIFY(f.g.full());
+    QCOMPARE(int(f.g.moves().size()), game::size * game::size);
+    QCOMPARE(f.g.moves().back(), (Stone{(7 + 14) % 2, 14, 14}));
+}
+
 // Steps: "win" ends a match, "ask" is this side's request, "peer" the peer's (its result in
 // the column "acted": '1' cleared the board, '0' did nothing).
+void MatchTest::takeBack_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("turn");
+    QTest::newRow("a pair") << 2 << false << true << 1 << 0;
+    QTest::newRow("one") << 1 << false << true << 2 << 1;
+    QTest::newRow("all") << 3 << false << true << 0 << 1;
+    QTest::newRow("none") << 0 << false << true << 3 << 0;
+    QTest::newRow("more than played") << 4 << false << false << 3 << 0;
+    QTest::newRow("after the end") << 2 << true << false << 3 << 0;
+}
+
+void MatchTest::takeBack()
+{
+    QFETCH(int, moves);
+    QFETCH(bool, over);
+    QFETCH(bool, done);
+    QFETCH(int, left);
+    QFETCH(int, turn);
+    Fixture f;
+    QVERIFY(f.m.playOwn(7, 7));
+    QVERIFY(f.m.playPeer(8, 8));
+    QVERIFY(f.m.playOwn(9, 9));
+    if (over) {
+        // The end as settle() finds it, with the moves kept as they are.
+        game five;
+        for (int y = 0; y < 5; ++y)
+            five.place(1, 0, y);
+        Match ended(five);
+        ended.settle();
+        QVERIFY(ended.over());
+        QVERIFY(!ended.takeBack(moves));
+        QCOMPARE(five.moves().size(), std::size_t(5));
+        return;
+    }
+    QCOMPARE(f.m.takeBack(moves), done);
+    const std::vector<Stone> played{{1, 7, 7}, {0, 8, 8}, {1, 9, 9}};
+    QCOMPARE(f.g.moves(), std::vector<Stone>(played.begin(), played.begin() + left));
+    QCOMPARE(f.g.turn, turn);
+    for (std::size_t i = 0; i < played.size(); ++i)
+        QCOMPARE(f.g.at(played[i].x, played[i].y), int(i) < left ? played[i].colour : -1);
+    // The cells taken back can be played again.
+    if (done && left < 3)
+        QVERIFY(turn == 1 ? f.m.playOwn(played[std::size_t(left)].x, played[std::size_t(left)].y)
+                          : f.m.playPeer(played[std::size_t(left)].x, played[std::size_t(left)].y));
+}
+
 void MatchTest::requestsForTheNextMatch_data()
 {
     QTest::addColumn<QStringList>("steps");

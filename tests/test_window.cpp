@@ -3,10 +3,13 @@
 #include "toolkit/Application.h"
 #include "ui_Main.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +25,7 @@ private slots:
     void texts();
     void tabGoesBetweenTheEntryLineAndTheBoard();
     void menu();
+    void displayChoicesAreRemembered();
     void handlerExceptionShowsTheErrorBox();
 };
 
@@ -130,6 +134,28 @@ void WindowTest::menu()
     QCOMPARE(entries, (QStringList{"Host game", "Join game", "-", "Settings", "-", "Exit"}));
     // The new commands come after it, in a menu of their own.
     QCOMPARE(top[1]->text(), QString("&Match"));
+}
+
+void WindowTest::displayChoicesAreRemembered()
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    {
+        TForm1 first;
+        // At first: the last move marked, no numbers, colours alternating against the computer.
+        QVERIFY(in(first).ui.MarkLast1->isChecked());
+        QVERIFY(!in(first).ui.Numbers1->isChecked());
+        QVERIFY(in(first).ui.ColourAlternate1->isChecked());
+        in(first).ui.MarkLast1->trigger();
+        in(first).ui.Numbers1->trigger();
+        in(first).ui.ColourWhite1->trigger();
+        QVERIFY(!in(first).ui.ColourAlternate1->isChecked());
+    }
+    TForm1 next;
+    QVERIFY(!in(next).ui.MarkLast1->isChecked());
+    QVERIFY(in(next).ui.Numbers1->isChecked());
+    QVERIFY(in(next).ui.ColourWhite1->isChecked());
+    QVERIFY(!QDir(dir.path()).isEmpty());
 }
 
 namespace {
