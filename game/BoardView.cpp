@@ -45,10 +45,13 @@ void drawMarks(tk::Canvas& canvas, const std::vector<Record::Move>& moves, Marks
         canvas.font.size = 7;
         for (std::size_t i = 0; i < moves.size(); ++i) {
             const Record::Move& m = moves[i];
-            const bool last = marks.last && i + 1 == moves.size();
-            canvas.font.color = last ? markColour : m.colour == 1 ? Qt::white : Qt::black;
-            const std::string n = std::to_string(i + 1);
             const QPointF at = middle(m.x, m.y);
+            // The last move's number stands on the red of the mark, in white on either colour.
+            const bool last = marks.last && i + 1 == moves.size();
+            if (last)
+                canvas.disc(at, 8, markColour);
+            canvas.font.color = last || m.colour == 1 ? Qt::white : Qt::black;
+            const std::string n = std::to_string(i + 1);
             canvas.textOut(int(at.x() - canvas.textWidth(n) / 2.0 + 0.5), int(at.y() - canvas.textHeight() / 2.0 + 0.5), n);
         }
         canvas.font.size = size;

@@ -40,7 +40,7 @@ inline int centre(int index)
 // What is drawn over the stones besides them.
 struct Marks {
     bool last = true;     // a mark on the most recent stone
-    bool numbers = false; // every stone with its number in the order of play
+    bool numbers = false; // every stone with its number in the order of play (the last on the mark)
 };
 
 // Draws the marks for the match's moves, on stones just drawn (a stone drawn again wipes its
