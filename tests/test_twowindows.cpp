@@ -146,6 +146,10 @@ void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
         QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
         click(joiner, i, 5);
         QTRY_COMPARE_WITH_TIMEOUT(in(host).theGame.at(i, 5), 0, 5000);
+        // Between people there is no taking back: the connection has no message for it.
+        QVERIFY(!in(host).ui.Undo1->isEnabled());
+        host.undo();
+        QCOMPARE(in(host).theGame.moves().size(), std::size_t(2 * i + 2));
     }
     QTRY_VERIFY_WITH_TIMEOUT(in(joiner).gameOver(), 5000);
     QVERIFY(in(host).gameOver());

@@ -1,5 +1,6 @@
 // The main window as the player first sees it, and the error box for a failing handler.
 #include "MainWindowProbe.h"
+#include "app/Options.h"
 #include "toolkit/Application.h"
 #include "ui_Main.h"
 
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -26,6 +28,8 @@ private slots:
     void tabGoesBetweenTheEntryLineAndTheBoard();
     void menu();
     void displayChoicesAreRemembered();
+    void colourOption_data();
+    void colourOption();
     void handlerExceptionShowsTheErrorBox();
 };
 
@@ -156,6 +160,38 @@ void WindowTest::displayChoicesAreRemembered()
     QVERIFY(in(next).ui.Numbers1->isChecked());
     QVERIFY(in(next).ui.ColourWhite1->isChecked());
     QVERIFY(!QDir(dir.path()).isEmpty());
+}
+
+void WindowTest::colourOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("side"); // -1: none chosen; -2: refused with exit code 2
+    QTest::newRow("not given") << QStringList{"--computer"} << -1;
+    QTest::newRow("black") << QStringList{"--computer", "--color", "black"} << int(computer::Side::black);
+    QTest::newRow("white") << QStringList{"--computer", "--color=white"} << int(computer::Side::white);
+    QTest::newRow("alternate") << QStringList{"--color", "alternate", "--computer"} << int(computer::Side::alternate);
+    QTest::newRow("another colour") << QStringList{"--computer", "--color", "red"} << -2;
+    QTest::newRow("capitals") << QStringList{"--computer", "--color", "White"} << -2;
+    QTest::newRow("without the computer") << QStringList{"--color", "white"} << -2;
+    QTest::newRow("no value") << QStringList{"--computer", "--color"} << -2;
+}
+
+void WindowTest::colourOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, side);
+    if (side == -2) {
+        QProcess p;
+        p.start(GAME_PROGRAM, arguments);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("color"));
+        return;
+    }
+    const Options o = readOptions(QStringList{"pentalink"} + arguments);
+    QCOMPARE(o.computerLevel, 4);
+    QCOMPARE(o.side ? int(*o.side) : -1, side);
 }
 
 namespace {
