@@ -20,6 +20,8 @@ std::string boardSpeech(const game& g, const std::optional<Stone>& last)
     const int winner = g.winner();
     if (winner == 0 || winner == 1)
         return s + " " + colourName(winner, true) + " has five in a row.";
+    if (g.full())
+        return s + " The board is full: the match is a draw.";
     if (g.started != 1)
         return s;
     if (g.turn == g.myColor)

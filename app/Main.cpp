@@ -142,7 +142,7 @@ void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     // The computer waits for the player's click after a result; the next match has a
     // connection of its own, on which the player takes the side chosen for it.
-    if (computerGame_ && isConnected() && (table_.over() || table_.drawn())) {
+    if (computerGame_ && isConnected() && (table_.over())) {
         ++computerMatch_;
         startComputerMatch();
         return;

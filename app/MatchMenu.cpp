@@ -94,7 +94,7 @@ void TForm1::updateMatchMenu()
 {
     const game& g = table_.board();
     ui->Undo1->setEnabled(computerGame_ && isConnected() && g.turn == g.myColor &&
-                          computer::takeBack(g.moves(), g.myColor, table_.over() || table_.drawn()) > 0);
+                          computer::takeBack(g.moves(), g.myColor, table_.over()) > 0);
     ui->SaveRecord1->setEnabled(replay_ || lastRecord_ || (isConnected() && !g.moves().empty()));
     for (QAction* a : {ui->ReplayStart1, ui->ReplayBack1, ui->ReplayForward1, ui->ReplayEnd1})
         a->setEnabled(bool(replay_));
@@ -157,7 +157,7 @@ bool TForm1::saveRecord(const QString& path)
     Record r;
     if (replay_)
         r = replay_->record();
-    else if (isConnected() && !table_.over() && !table_.drawn() && !table_.board().moves().empty())
+    else if (isConnected() && !table_.over() && !table_.board().moves().empty())
         r = recordOf(Record::Result::unfinished);
     else if (lastRecord_)
         r = *lastRecord_;
@@ -218,7 +218,7 @@ void TForm1::undo()
     const game& g = table_.board();
     if (!computerGame_ || !opponent_ || !isConnected() || g.turn != g.myColor)
         return;
-    const int moves = computer::takeBack(g.moves(), g.myColor, table_.over() || table_.drawn());
+    const int moves = computer::takeBack(g.moves(), g.myColor, table_.over());
     if (moves == 0 || !table_.match().takeBack(moves))
         return;
     // Before the player's next move, which the opponent reads after this.

@@ -111,7 +111,7 @@ int Session::run()
                 finish(0);
         } else if (nextMatchAt_ && Clock::now() >= *nextMatchAt_) {
             nextMatchAt_.reset();
-            if (ended())
+            if (table_.over())
                 table_.askNext();
         }
     }
@@ -184,14 +184,9 @@ void Session::thought(int match, bool ok, engine::Move m, const std::string& err
     settle();
 }
 
-bool Session::ended() const
-{
-    return table_.over() || table_.drawn();
-}
-
 void Session::settle()
 {
-    if (!ended())
+    if (!table_.over())
         return;
     const game& board = table_.board();
     const int winner = board.winner();
@@ -251,7 +246,7 @@ void Session::peerPlayed(int column, int row)
     const engine::Move m{column, row};
     say("peer " + cell(m));
     settle();
-    if (!ended() && table_.myTurn())
+    if (!table_.over() && table_.myTurn())
         think(m);
 }
 

@@ -78,7 +78,6 @@ private:
     void thought(int match, bool ok, engine::Move m, const std::string& error);
     void settle();
     void undo(int moves);
-    bool ended() const;
     void finish(int code, const std::string& error = {});
     void say(const std::string& line) const;
     void work();

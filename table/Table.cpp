@@ -111,7 +111,7 @@ bool Table::play(int column, int row)
 void Table::askNext()
 {
     current()->requestRestart();
-    match_.askNext();
+    match_.newMatch();
     view_.showEmptyBoard();
     updateStatus();
     view_.matchStarted();
@@ -124,9 +124,11 @@ void Table::updateStatus()
     view_.showStatus(myTurn() ? std::string("Your turn! (you are playing ") + (board_.myColor == 1 ? "black" : "white") + ")"
                               : "Oponents turn...");
     const int r = match_.settle();
-    if (r == board_.myColor || r == board_.otherColor()) {
+    if (match_.over()) {
         view_.showStatus("Click on the board to play again.");
-        view_.showBanner(r == board_.myColor ? "Congratulations! You have won." : "You have lost the match!");
+        view_.showBanner(r == board_.myColor      ? "Congratulations! You have won."
+                         : r == board_.otherColor() ? "You have lost the match!"
+                                                    : "The match is a draw.");
         return;
     }
     view_.showStones();
@@ -137,11 +139,6 @@ void Table::newMatch()
     match_.newMatch();
     view_.showEmptyBoard();
     updateStatus();
-}
-
-bool Table::drawn() const
-{
-    return board_.full() && board_.winner() == -1;
 }
 
 // ---- The connection's events ----

@@ -96,8 +96,6 @@ public:
     void updateStatus();
     void newMatch();
 
-    // The full board without five in a row of either colour.
-    bool drawn() const;
     bool over() const { return match_.over(); }
     bool myTurn() const { return board_.turn == board_.myColor; }
     game& board() { return board_; }

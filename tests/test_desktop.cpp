@@ -175,6 +175,12 @@ void DesktopTest::boardSpeech_data()
     QTest::newRow("five in a row")
         << Stones{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}} << Stones{{0, 5}, {1, 5}, {2, 5}, {3, 5}} << 1 << 0 << 0
         << OptionalMove(Stone{1, 4, 0}) << "Black played column 5, row 1. Black has five in a row.";
+    Stones black, white;
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            ((x / 2 + y) % 2 ? white : black) << QPoint(x, y);
+    QTest::newRow("full board") << black << white << 1 << 1 << 0 << OptionalMove(Stone{1, 14, 13})
+                                << "Black played column 15, row 14. The board is full: the match is a draw.";
 }
 
 void DesktopTest::boardSpeech()
@@ -212,6 +218,9 @@ void DesktopTest::boardDescriptionFollowsThePlay()
     in(w).drawStones();
     QCOMPARE(accessibleText(in(w).ui.im, QAccessible::Description),
              QString("White played column 8, row 9. Your turn, you play black."));
+    // Once the game is stopped nobody is to move.
+    w.stopGame();
+    QCOMPARE(accessibleText(in(w).ui.im, QAccessible::Description), QString("No stones yet."));
 }
 
 void DesktopTest::attentionOnlyInTheBackground_data()

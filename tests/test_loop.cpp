@@ -147,7 +147,8 @@ class LoopTest : public QObject {
 private slots:
     void hostPlaysAGame();
     void queuedMessagesLeaveInOrder();
-    void hostAnswersEachGreetingWithTheCurrentName();
+    void hostAnswersTheFirstGreetingWithTheCurrentName();
+    void laterGreetingsNeitherStallTheHostNorRenameThePeer();
     void peerLeavesWithoutAGreeting();
     void failedSendShowsTheError();
     void portInUse();
@@ -235,7 +236,7 @@ void LoopTest::queuedMessagesLeaveInOrder()
     QCOMPARE(t.receive(peer, 1), std::string("r"));
 }
 
-void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
+void LoopTest::hostAnswersTheFirstGreetingWithTheCurrentName()
 {
     Session t;
     FakeWindow& w = t.w;
@@ -249,12 +250,41 @@ void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
     put(peer, "\x0B" "anon");
     QVERIFY(t.until([&] { return w.hasChat(": anon"); }));
 
+    // A later greeting is shown, but neither answered nor renames the peer.
     w.set.playerName = "";
     put(peer, "\x0A" "Bo\tb");
     QVERIFY(t.until([&] { return w.hasChat("*** Bo b has joined your game."); }));
-    QCOMPARE(t.receive(peer, 1), std::string("\x0A"));
-    host->queueMove("1 1"); // and nothing more came with the empty name
+    host->queueMove("1 1");
     QCOMPARE(t.receive(peer, "\x0C" "1 1"), std::string("\x0C" "1 1"));
+    put(peer, "\x0B" "still anon");
+    QVERIFY(t.until([&] { return w.hasChat(": still anon"); }));
+}
+
+// Only the first greeting counts: later ones are shown, but neither queue an answer, which
+// would hold the line quiet after it, nor rename the peer. A name is shown short.
+void LoopTest::laterGreetingsNeitherStallTheHostNorRenameThePeer()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    const std::string name = "Bob" + std::string(64 * 1024, 'o');
+    put(peer, "\x0A" + name);
+    const std::string shown = name.substr(0, 32);
+    QVERIFY(t.until([&] { return w.hasChat("*** " + shown + " has joined your game."); }));
+    std::string flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += "\x0A" "Mallory";
+    put(peer, flood);
+    QVERIFY(t.until([&] { return w.chat.size() == 1001; }));
+    QCOMPARE(w.chat.back(), std::string("*** Mallory has joined your game."));
+    QVERIFY(host->queued().size() <= 1);
+    host->queueMove("7 7");
+    QCOMPARE(t.receive(peer, "\x0A" "Alice" "\x0C" "7 7"), std::string("\x0A" "Alice" "\x0C" "7 7"));
+    put(peer, "\x0B" "hi");
+    QVERIFY(t.until([&] { return w.hasChat(shown + ": hi"); }));
 }
 
 void LoopTest::peerLeavesWithoutAGreeting()

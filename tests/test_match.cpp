@@ -13,6 +13,7 @@ private slots:
     void theBoardKeepsTheMovesInOrder();
     void takeBack_data();
     void takeBack();
+    void aFullBoardIsADraw();
     void requestsForTheNextMatch_data();
     void requestsForTheNextMatch();
 };
@@ -33,6 +34,15 @@ struct Fixture {
         for (int y = 0; y < 5; ++y)
             g.place(1, 2, y);
         m.settle();
+    }
+    // Pairs of columns whose colours swap from row to row: no five anywhere. The cell at
+    // column 13, row 14 (white's) may be left free.
+    void fullWithoutFive(bool lastFree = false)
+    {
+        for (int x = 0; x < game::size; ++x)
+            for (int y = 0; y < game::size; ++y)
+                if (!lastFree || x != 13 || y != 14)
+                    g.place((x / 2 + y) % 2, x, y);
     }
 };
 
@@ -112,16 +122,29 @@ void MatchTest::theBoardKeepsTheMovesInOrder()
     // The next match starts with no moves.
     f.m.newMatch();
     QVERIFY(f.g.moves().empty());
-    for (int x = 0; x < game::size; ++x)
-        for (int y = 0; y < game::size; ++y)
-            f.g.place((x / 2 + y) % 2, x, y);
+    f.fullWithoutFive();
     QVERIFY(f.g.full());
     QCOMPARE(int(f.g.moves().size()), game::size * game::size);
     QCOMPARE(f.g.moves().back(), (Stone{(7 + 14) % 2, 14, 14}));
 }
 
-// Steps: "win" ends a match, "ask" is this side's request, "peer" the peer's (its result in
-// the column "acted": '1' cleared the board, '0' did nothing).
+void MatchTest::aFullBoardIsADraw()
+{
+    Fixture f;
+    f.fullWithoutFive(true);
+    QCOMPARE(f.m.settle(), -1);
+    QVERIFY(!f.m.over());
+    f.g.turn = 0;
+    QVERIFY(f.m.playPeer(13, 14));
+    QCOMPARE(f.m.settle(), -1);
+    QVERIFY(f.m.over());
+    QVERIFY(!f.m.playOwn(0, 0));
+    // The next match starts with the turn the last move passed on.
+    f.m.newMatch();
+    QVERIFY(!f.m.over());
+    QCOMPARE(f.g.turn, 1);
+}
+
 void MatchTest::takeBack_data()
 {
     QTest::addColumn<int>("moves");
@@ -172,15 +195,20 @@ void MatchTest::takeBack()
                           : f.m.playPeer(played[std::size_t(left)].x, played[std::size_t(left)].y));
 }
 
+// Steps: "win" ends a match, "draw" fills the board without five, "ask" is this side's request, "peer" the peer's (its result in
+// the column "acted": '1' cleared the board, '0' did nothing).
 void MatchTest::requestsForTheNextMatch_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("acted");
 
     QTest::newRow("peer asks") << QStringList{"win", "peer"} << "1";
-    QTest::newRow("peer asks mid-match") << QStringList{"peer"} << "1";
+    QTest::newRow("peer asks after a draw") << QStringList{"draw", "peer"} << "1";
+    // A peer's request during play would wipe the match: refused.
+    QTest::newRow("peer asks mid-match") << QStringList{"peer"} << "0";
+    QTest::newRow("peer asks again after the next match started") << QStringList{"win", "peer", "peer"} << "10";
     QTest::newRow("requests cross") << QStringList{"win", "ask", "peer"} << "0";
-    QTest::newRow("a stale request after crossing ones") << QStringList{"win", "ask", "peer", "peer"} << "01";
+    QTest::newRow("a stale request after crossing ones") << QStringList{"win", "ask", "peer", "peer"} << "00";
     // A peer that answers no request of ours: the next match's request is its own.
     QTest::newRow("our request went unanswered") << QStringList{"win", "ask", "win", "peer"} << "1";
     QTest::newRow("our request before the match ended") << QStringList{"ask", "win", "peer"} << "1";
@@ -196,8 +224,12 @@ void MatchTest::requestsForTheNextMatch()
         if (step == "win") {
             f.m.newMatch();
             f.fiveForBlack();
+        } else if (step == "draw") {
+            f.m.newMatch();
+            f.fullWithoutFive();
+            f.m.settle();
         } else if (step == "ask") {
-            f.m.askNext();
+            f.m.newMatch();
             QVERIFY(!f.m.over());
             f.g.place(0, 9, 9); // the first stone of the new match
         } else {

@@ -62,7 +62,7 @@ private slots:
     void noClickBeforeTheGreetingOrAfterTheEnd();
     void winningClickDrawsTheStoneThenTheBanner();
     void losingShowsItsBanner();
-    void fullBoardEndsNothing();
+    void fullBoardIsADraw();
     void clickAfterTheMatchRestarts();
     void chatLinesReachTheOutboxInOrder();
     void chatWithoutAConnectionDoesNothing();
@@ -250,7 +250,7 @@ void PlayTest::losingShowsItsBanner()
     QCOMPARE(in(*w).boardPicture->image(), in(ref).boardPicture->image());
 }
 
-void PlayTest::fullBoardEndsNothing()
+void PlayTest::fullBoardIsADraw()
 {
     Idle* c = connectHost();
     // Pairs of columns whose colours swap from row to row: no five anywhere.
@@ -258,11 +258,24 @@ void PlayTest::fullBoardEndsNothing()
         for (int y = 0; y < 15; ++y)
             in(*w).theGame.place((x / 2 + y) % 2, x, y);
     QCOMPARE(in(*w).theGame.winner(), -1);
+    in(*w).theGame.turn = 0; // the last stone was black's: white moved second
+    in(*w).drawStones();
     in(*w).updateStatus();
-    QVERIFY(!in(*w).gameOver());
+    QVERIFY(in(*w).gameOver());
+    QCOMPARE(status(*w), QString("Click on the board to play again."));
+    TForm1 ref;
+    in(ref).theGame = in(*w).theGame;
+    in(ref).drawStones();
+    in(ref).showBanner("The match is a draw.");
+    QCOMPARE(in(*w).boardPicture->image(), in(ref).boardPicture->image());
+
+    // A click asks for the next match, which the player who moved second begins.
     click(centre(7, 7));
+    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Restart, {}}}));
     QVERIFY(!in(*w).gameOver());
-    QVERIFY(c->queued().empty());
+    QCOMPARE(stones(in(*w).theGame), 0);
+    QCOMPARE(in(*w).theGame.turn, 0);
+    QCOMPARE(status(*w), QString("Oponents turn..."));
 }
 
 void PlayTest::clickAfterTheMatchRestarts()

@@ -66,6 +66,29 @@ bool hostWins(TForm1& host, TForm1& joiner)
     return QTest::qWaitFor([&] { return in(joiner).gameOver() && in(host).gameOver(); }, 5000);
 }
 
+// Fills the board without five: the colours of pairs of columns swap from row to row. Black
+// (the host) has the one stone more and moves first; false when a move does not arrive.
+bool fillTheBoard(TForm1& host, TForm1& joiner)
+{
+    std::vector<QPoint> black, white;
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            ((x / 2 + y) % 2 ? white : black).push_back({x, y});
+    for (std::size_t i = 0; i < black.size(); ++i) {
+        const QPoint b = black[i];
+        click(host, b.x(), b.y());
+        if (!QTest::qWaitFor([&] { return in(joiner).theGame.at(b.x(), b.y()) == 1; }, 5000))
+            return false;
+        if (i == white.size())
+            break;
+        const QPoint w = white[i];
+        click(joiner, w.x(), w.y());
+        if (!QTest::qWaitFor([&] { return in(host).theGame.at(w.x(), w.y()) == 0; }, 5000))
+            return false;
+    }
+    return true;
+}
+
 QImage withBanner(const game& model, const std::string& text)
 {
     TForm1 ref;
@@ -83,6 +106,7 @@ class TwoWindowsTest : public QObject {
 private slots:
     void hostAndJoinerPlayAMatchChatAndQuit();
     void crossingRestartsAreOneRequest();
+    void aFullBoardIsADrawAtBothEnds();
     void hostingAgainEndsTheConnectedGame();
     void computerJoinsAndAnswers();
     void recordSavedAndReplayedOffTheWire();
@@ -214,6 +238,33 @@ void TwoWindowsTest::crossingRestartsAreOneRequest()
     QVERIFY(sameBoards(host, joiner));
     QCOMPARE(status(host), QString("Oponents turn..."));
     QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
+}
+
+void TwoWindowsTest::aFullBoardIsADrawAtBothEnds()
+{
+    TForm1 host(loopback), joiner;
+    QVERIFY(meet(host, joiner));
+    QVERIFY(fillTheBoard(host, joiner));
+    QTRY_VERIFY_WITH_TIMEOUT(in(joiner).gameOver(), 5000);
+    QVERIFY(in(host).gameOver());
+    QVERIFY(sameBoards(host, joiner));
+    for (TForm1* w : {&host, &joiner}) {
+        QCOMPARE(status(*w), QString("Click on the board to play again."));
+        QCOMPARE(in(*w).boardPicture->image(), withBanner(in(*w).theGame, "The match is a draw."));
+    }
+
+    // A click by black, who moved first, starts the next match on both boards, and white,
+    // who moved second, moves first.
+    click(host, 7, 7);
+    QVERIFY(!in(host).gameOver());
+    QTRY_VERIFY_WITH_TIMEOUT(!in(joiner).gameOver(), 5000);
+    QVERIFY(in(host).theGame.isFree(7, 7));
+    QCOMPARE(in(host).theGame.turn, 0);
+    QCOMPARE(in(joiner).theGame.turn, 0);
+    QCOMPARE(status(host), QString("Oponents turn..."));
+    QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
+    click(joiner, 7, 7);
+    QTRY_COMPARE_WITH_TIMEOUT(in(host).theGame.at(7, 7), 0, 5000);
 }
 
 void TwoWindowsTest::hostingAgainEndsTheConnectedGame()
