@@ -113,8 +113,10 @@ void TForm1::playComputer(int level, std::optional<computer::Side> side)
 {
     computerLevel_ = level;
     computerPending_ = true;
-    if (side)
+    if (side) {
         side_ = *side;
+        showSide();
+    }
 }
 
 void TForm1::changeEvent(QEvent* e)
@@ -142,7 +144,7 @@ void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     // The computer waits for the player's click after a result; the next match has a
     // connection of its own, on which the player takes the side chosen for it.
-    if (computerGame_ && isConnected() && (table_.over())) {
+    if (computerGame_ && isConnected() && table_.over()) {
         ++computerMatch_;
         startComputerMatch();
         return;

@@ -142,7 +142,8 @@ public:
 private:
     void setUpMatchMenu();
     void updateMatchMenu();
-    void saveDisplay() const;
+    // Checks the menu's colour for the computer game.
+    void showSide();
     void drawMarks();
     // The banner of the match that has ended, where it hides none of the winning line.
     void drawBanner();

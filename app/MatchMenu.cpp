@@ -49,19 +49,21 @@ void TForm1::setUpMatchMenu()
                                                          {ui->ColourAlternate1, computer::Side::alternate}};
     for (const auto& [action, side] : sides) {
         colours->addAction(action);
-        action->setChecked(side == side_);
         connect(action, &QAction::triggered, this, [this, side] {
-            // From the next match on.
+            // From the next match on; a colour from the command line is for its run only.
             side_ = side;
-            saveDisplay();
+            QSettings().setValue(colourKey, computer::sideName(side));
         });
     }
 
     const auto redraw = [this] {
         marks_ = {ui->MarkLast1->isChecked(), ui->Numbers1->isChecked()};
-        saveDisplay();
+        QSettings stored;
+        stored.setValue(lastMoveKey, marks_.last);
+        stored.setValue(numbersKey, marks_.numbers);
         redrawBoard();
     };
+    showSide();
     connect(ui->MarkLast1, &QAction::toggled, this, redraw);
     connect(ui->Numbers1, &QAction::toggled, this, redraw);
     connect(ui->Undo1, &QAction::triggered, this, &TForm1::undo);
@@ -82,12 +84,11 @@ void TForm1::setUpMatchMenu()
     updateMatchMenu();
 }
 
-void TForm1::saveDisplay() const
+void TForm1::showSide()
 {
-    QSettings stored;
-    stored.setValue(lastMoveKey, marks_.last);
-    stored.setValue(numbersKey, marks_.numbers);
-    stored.setValue(colourKey, computer::sideName(side_));
+    ui->ColourBlack1->setChecked(side_ == computer::Side::black);
+    ui->ColourWhite1->setChecked(side_ == computer::Side::white);
+    ui->ColourAlternate1->setChecked(side_ == computer::Side::alternate);
 }
 
 void TForm1::updateMatchMenu()

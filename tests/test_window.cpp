@@ -160,6 +160,13 @@ void WindowTest::displayChoicesAreRemembered()
     QVERIFY(in(next).ui.Numbers1->isChecked());
     QVERIFY(in(next).ui.ColourWhite1->isChecked());
     QVERIFY(!QDir(dir.path()).isEmpty());
+    // A colour from the command line shows in the menu for its run, and is not kept.
+    next.playComputer(1, computer::Side::black);
+    QVERIFY(in(next).ui.ColourBlack1->isChecked());
+    in(next).ui.Numbers1->trigger();
+    TForm1 third;
+    QVERIFY(in(third).ui.ColourWhite1->isChecked());
+    QVERIFY(!in(third).ui.Numbers1->isChecked());
 }
 
 void WindowTest::colourOption_data()
