@@ -106,8 +106,6 @@ public:
     net::Connection* current() const;
     // Ended by the peer or by a failure, and no longer connected.
     bool ended() const;
-    tk::Running<net::Connection>& hostThread() { return hostThread_; }
-    tk::Running<net::Connection>& joinThread() { return joinThread_; }
 
     // The connection's events
     bool isCurrent(const net::Connection& c) const override;
@@ -122,6 +120,8 @@ public:
     void errorOccurred(const std::string& text) override;
 
 private:
+    friend struct MainWindowProbe; // the tests' view of the window's insides
+
     // Stops the current connection thread, if any, and keeps it until its body has ended.
     void forgetCurrent();
 

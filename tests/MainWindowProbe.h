@@ -7,7 +7,7 @@
 
 struct MainWindowProbe {
     explicit MainWindowProbe(TForm1& form)
-        : w(form), ui(*form.ui), table(form.table_), theGame(form.table_.board()), match(form.table_.match()),
+        : w(form), ui(*form.ui), table(form.table_), theGame(form.table_.board_), match(form.table_.match_),
           boardPicture(form.boardPicture)
     {
     }
@@ -24,11 +24,11 @@ struct MainWindowProbe {
     template <class T>
     void setCurrent(tk::Running<T> t)
     {
-        table.hostThread() = std::move(t);
+        table.hostThread_ = std::move(t);
     }
-    bool hosting() const { return bool(table.hostThread()); }
-    net::Connection* hostThread() const { return table.hostThread().get(); }
-    net::Connection* joinThread() const { return table.joinThread().get(); }
+    bool hosting() const { return bool(table.hostThread_); }
+    net::Connection* hostThread() const { return table.hostThread_.get(); }
+    net::Connection* joinThread() const { return table.joinThread_.get(); }
     const std::string& joinAddress() const { return table.joinAddress(); }
     std::int32_t joinPort() const { return table.joinPort(); }
 

@@ -63,6 +63,7 @@ private slots:
     void winningClickDrawsTheStoneThenTheBanner();
     void losingShowsItsBanner();
     void fullBoardIsADraw();
+    void clickAfterTheMatchRestarts_data();
     void clickAfterTheMatchRestarts();
     void chatLinesReachTheOutboxInOrder();
     void chatWithoutAConnectionDoesNothing();
@@ -76,6 +77,7 @@ private slots:
 
 private:
     Idle* connectHost();
+    void fillTheBoard();
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
     std::unique_ptr<TForm1> w;
@@ -250,16 +252,22 @@ void PlayTest::losingShowsItsBanner()
     QCOMPARE(in(*w).boardPicture->image(), in(ref).boardPicture->image());
 }
 
-void PlayTest::fullBoardIsADraw()
+// Pairs of columns whose colours swap from row to row: no five anywhere. The last stone is
+// black's, so white, who moved second, is to move.
+void PlayTest::fillTheBoard()
 {
-    Idle* c = connectHost();
-    // Pairs of columns whose colours swap from row to row: no five anywhere.
     for (int x = 0; x < 15; ++x)
         for (int y = 0; y < 15; ++y)
             in(*w).theGame.place((x / 2 + y) % 2, x, y);
-    QCOMPARE(in(*w).theGame.winner(), -1);
-    in(*w).theGame.turn = 0; // the last stone was black's: white moved second
+    in(*w).theGame.turn = 0;
     in(*w).drawStones();
+}
+
+void PlayTest::fullBoardIsADraw()
+{
+    connectHost();
+    fillTheBoard();
+    QCOMPARE(in(*w).theGame.winner(), -1);
     in(*w).updateStatus();
     QVERIFY(in(*w).gameOver());
     QCOMPARE(status(*w), QString("Click on the board to play again."));
@@ -268,24 +276,31 @@ void PlayTest::fullBoardIsADraw()
     in(ref).drawStones();
     in(ref).showBanner("The match is a draw.");
     QCOMPARE(in(*w).boardPicture->image(), in(ref).boardPicture->image());
-
-    // A click asks for the next match, which the player who moved second begins.
-    click(centre(7, 7));
-    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Restart, {}}}));
-    QVERIFY(!in(*w).gameOver());
-    QCOMPARE(stones(in(*w).theGame), 0);
-    QCOMPARE(in(*w).theGame.turn, 0);
-    QCOMPARE(status(*w), QString("Oponents turn..."));
 }
 
+void PlayTest::clickAfterTheMatchRestarts_data()
+{
+    QTest::addColumn<bool>("draw");
+    QTest::newRow("after a win") << false;
+    QTest::newRow("after a draw") << true;
+}
+
+// The next match begins with the loser, or after a draw with the player who moved second:
+// white either way here.
 void PlayTest::clickAfterTheMatchRestarts()
 {
+    QFETCH(bool, draw);
     Idle* c = connectHost();
-    for (int x = 0; x < 4; ++x)
-        in(*w).theGame.place(1, x, 3);
-    click(centre(4, 3));
+    if (draw) {
+        fillTheBoard();
+        in(*w).updateStatus();
+    } else {
+        for (int x = 0; x < 4; ++x)
+            in(*w).theGame.place(1, x, 3);
+        click(centre(4, 3));
+    }
     QVERIFY(in(*w).gameOver());
-    QCOMPARE(in(*w).theGame.turn, 0); // the loser, white, is to move
+    QCOMPARE(in(*w).theGame.turn, 0);
 
     const auto before = c->queued().size();
     click(centre(10, 10));
