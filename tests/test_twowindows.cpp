@@ -431,6 +431,10 @@ void TwoWindowsTest::computerColourFromMatchToMatch()
     QVERIFY(in(w).gameOver());
     QCOMPARE(status(w), QString("Click on the board to play again."));
     QVERIFY(log(w).contains("*** Score: Ann 1, Computer 0."));
+    // No taking back across the end of a match.
+    QVERIFY(!in(w).ui.Undo1->isEnabled());
+    w.undo();
+    QCOMPARE(stones(in(w).theGame), 5);
     click(w, 7, 7);
     // Now white: the computer, black, has moved first.
     QTRY_VERIFY_WITH_TIMEOUT(w.isConnected() && in(w).theGame.myColor == 0 && stones(in(w).theGame) == 1, 10000);
