@@ -3,6 +3,7 @@
 #include "bot/Opponent.h"
 #include "dialogs/Conenct.h"
 #include "game/BoardView.h"
+#include "game/Line.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
 #include "toolkit/Keys.h"
@@ -68,8 +69,12 @@ TForm1::TForm1(net::AddressLookup hostLookup)
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(ui->im, &tk::Image::mouseDown, this, &TForm1::imMouseDown);
     tk::onKeyDown(ui->message, [this](int key, Qt::KeyboardModifiers shift) { messageKeyDown(key, shift); });
+    ui->im->setModel(table_.board());
+    // The entry line has the keyboard first; Tab goes on to the board.
+    ui->message->setFocus();
 
     FormCreate();
+    setUpMatchMenu();
 }
 
 TForm1::~TForm1()
@@ -104,10 +109,14 @@ void TForm1::showEvent(QShowEvent* e)
     }
 }
 
-void TForm1::playComputer(int level)
+void TForm1::playComputer(int level, std::optional<computer::Side> side)
 {
     computerLevel_ = level;
     computerPending_ = true;
+    if (side) {
+        side_ = *side;
+        showSide();
+    }
 }
 
 void TForm1::changeEvent(QEvent* e)
@@ -116,9 +125,8 @@ void TForm1::changeEvent(QEvent* e)
     // The name prompt enables the window when it closes: the player is ready.
     if (e->type() == QEvent::EnabledChange && isEnabled() && computerPending_) {
         computerPending_ = false;
-        stopGame();
-        computerGame_ = true;
-        startHosting();
+        computerMatch_ = 0;
+        startComputerMatch();
     }
 }
 
@@ -134,6 +142,13 @@ void TForm1::FormShow()
 
 void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
+    // The computer waits for the player's click after a result; the next match has a
+    // connection of its own, on which the player takes the side chosen for it.
+    if (computerGame_ && isConnected() && table_.over()) {
+        ++computerMatch_;
+        startComputerMatch();
+        return;
+    }
     // A click beside the cells chooses none.
     const auto cell = view::cellAt(x, y);
     table_.choose(cell ? cell->x : -1, cell ? cell->y : -1);
@@ -155,6 +170,8 @@ void TForm1::stopGame()
 {
     opponent_.reset();
     computerGame_ = false;
+    replay_.reset();
+    peerName_.clear();
     table_.stopGame();
 }
 
@@ -244,24 +261,39 @@ void TForm1::restoreCleanBoard()
 {
     const QRect clean(0, 0, view::cleanPixels, view::cleanPixels);
     boardPicture->canvas().copyRect(clean, cleanBoard.image(), clean);
+    updateMatchMenu();
 }
 
 void TForm1::showBanner(const std::string& text)
 {
+    matchEnded();
+    banner_ = text;
+    drawBanner();
+}
+
+void TForm1::drawBanner()
+{
     tk::Canvas& canvas = boardPicture->canvas();
+    const std::vector<view::Cell> line = winningLine(table_.board());
+    view::drawLine(canvas, line);
     canvas.font.size = 16;
-    const int half = canvas.textWidth(text) / 2;
+    const int width = canvas.textWidth(banner_);
+    const int half = width / 2;
+    // Where the banner hides none of the line, so that the end can be studied before the next click.
+    const int top = view::bannerTopFor(width, canvas.textHeight(), line);
     canvas.font.color = Qt::black;
-    canvas.textOut(226 - half, 220, text);
+    canvas.textOut(226 - half, top + 1, banner_);
     canvas.font.color = Qt::white;
-    canvas.textOut(225 - half, 219, text);
+    canvas.textOut(225 - half, top, banner_);
     canvas.font.color = Qt::black;
 }
 
 void TForm1::drawStones()
 {
     table_.board().drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    drawMarks();
     describeBoard();
+    updateMatchMenu();
 }
 
 void TForm1::describeBoard()
@@ -278,7 +310,7 @@ void TForm1::describeBoard()
 void TForm1::listening(int port)
 {
     if (computerGame_ && !opponent_)
-        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port);
+        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port, computerMatch_ == 0);
 }
 
 void TForm1::setStatus(const std::string& text)

@@ -3,6 +3,11 @@
 #include "app/Attention.h"
 #include "app/BoardSpeech.h"
 #include "dialogs/PlayerSettings.h"
+#include "game/BoardView.h"
+#include "game/Computer.h"
+#include "game/Record.h"
+#include "game/Replay.h"
+#include "game/Score.h"
 #include "net/Address.h"
 #include "table/Table.h"
 #include "toolkit/Canvas.h"
@@ -10,6 +15,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui {
@@ -35,9 +41,9 @@ public:
     // The dialogs the menu and the first showing open.
     void attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt);
 
-    // Once the name prompt has closed, the game is hosted on this computer and a computer player
-    // of this level joins it.
-    void playComputer(int level);
+    // Once the name prompt has closed, a game against a computer player of this level starts on
+    // this computer, the player taking `side` (none: the choice remembered from the menu).
+    void playComputer(int level, std::optional<computer::Side> side = std::nullopt);
 
     // Game control
     void stopGame();
@@ -54,14 +60,19 @@ public:
     void joinGame(const std::string& address, std::int32_t port) override;
 
     // What the table shows
-    void showStatus(const std::string& text) override { setStatus(text); }
+    void showStatus(const std::string& text) override;
     void showChat(const std::string& line) override { appendChat(line); }
     void showStones() override { drawStones(); }
-    void showEmptyBoard() override { restoreCleanBoard(); }
+    void showEmptyBoard() override
+    {
+        banner_.clear();
+        restoreCleanBoard();
+    }
     void showBanner(const std::string& text) override;
     // Asks for the player's attention when the window is not the active one.
     void peerActivity() override;
     void listening(int port) override;
+    void greeted(const std::string& line) override;
 
     Attention attention;
 
@@ -118,4 +129,43 @@ private:
     bool computerPending_ = false; // asked for, and waiting for the name prompt to close
     bool computerGame_ = false; // the current game is the one against the computer
     std::unique_ptr<bot::Opponent> opponent_;
+
+    // ---- The Match menu and what it shows on the board (MatchMenu.cpp) ----
+public:
+    // Writes the match on the board, or else the last one, as a game record; false with the
+    // status line saying why.
+    bool saveRecord(const QString& path);
+    // Opens a game record to replay while no game is on; false with the status line saying why.
+    bool openRecord(const QString& path);
+    // Against the computer, in the player's turn: takes back the computer's reply and the
+    // player's move before it.
+    void undo();
+
+private:
+    void setUpMatchMenu();
+    void updateMatchMenu();
+    // Checks the menu's colour for the computer game.
+    void showSide();
+    void drawMarks();
+    // The banner of the match that has ended, where it hides none of the winning line.
+    void drawBanner();
+    // The board picture again from the clean board: stones, marks, line and banner.
+    void redrawBoard();
+    // The match has ended: keeps its record and writes the score.
+    void matchEnded();
+    Record recordOf(Record::Result result) const;
+    void replayStep(void (Replay::*step)());
+    // The next match against the computer, on a connection of its own, the player on the side
+    // chosen for it.
+    void startComputerMatch();
+
+    view::Marks marks_;
+    std::string banner_; // of the match that has ended
+    Score score_;
+    std::string peerName_;
+    std::optional<Record> lastRecord_;
+    std::optional<Replay> replay_;
+    computer::Side side_ = computer::Side::alternate;
+    int computerMatch_ = 0; // matches started against the computer
+    int opponentGeneration_ = 0;
 };

@@ -51,6 +51,34 @@ void Session::stop()
     post([this] { finish(0); });
 }
 
+void Session::takeBack(int moves)
+{
+    post([this, moves] { undo(moves); });
+}
+
+void Session::undo(int moves)
+{
+    const std::vector<Stone>& played = table_.board().moves();
+    if (thinking_ || moves < 1 || std::size_t(moves) > played.size())
+        return;
+    const std::vector<Stone> taken(played.end() - moves, played.end());
+    if (!table_.match().takeBack(moves))
+        return;
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back([this, taken, id = matchId_] {
+            std::string error;
+            for (auto m = taken.rbegin(); m != taken.rend(); ++m)
+                if (!player_.takeBack({m->x, m->y}, error)) {
+                    post([this, id, error] { thought(id, false, {}, error); });
+                    return;
+                }
+        });
+    }
+    jobsCv_.notify_all();
+    say("took back " + std::to_string(moves));
+}
+
 int Session::run()
 {
     table_.setPlayerName(config_.name);
@@ -176,7 +204,8 @@ void Session::settle()
         leaveBy_ = Clock::now() + std::chrono::seconds(5);
         return;
     }
-    nextMatchAt_ = Clock::now() + config_.nextMatchDelay;
+    if (config_.nextMatchDelay)
+        nextMatchAt_ = Clock::now() + *config_.nextMatchDelay;
 }
 
 void Session::work()

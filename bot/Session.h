@@ -31,7 +31,8 @@ struct SessionConfig {
     std::string name = "Computer";
     std::string hello;                 // said once the peer has greeted, unless empty
     int games = 0;                     // matches before leaving; 0: until the peer leaves
-    std::chrono::milliseconds nextMatchDelay{3000}; // after a result, before asking for the next
+    // After a result, before asking for the next match; none: the peer asks.
+    std::optional<std::chrono::milliseconds> nextMatchDelay{std::chrono::milliseconds(3000)};
     std::function<void(const std::string&)> say;      // one line per event
     std::function<void(const std::string&)> complain; // the error that ends the session
     // Hosting: the game listens on this port.
@@ -51,6 +52,10 @@ public:
     int run();
     // From any thread: run() ends soon.
     void stop();
+    // From any thread: the last `moves` moves of the match leave the board, as when the peer
+    // takes back its move and our reply. Ignored while we think, once the match has ended or
+    // when the match has fewer moves; the peer's next move comes after it.
+    void takeBack(int moves);
 
     // What the table shows: a computer player looks at the board, not at the pictures.
     void showStatus(const std::string&) override {}
@@ -74,6 +79,7 @@ private:
     void think(std::optional<engine::Move> peer);
     void thought(int match, bool ok, engine::Move m, const std::string& error);
     void settle();
+    void undo(int moves);
     void finish(int code, const std::string& error = {});
     void say(const std::string& line) const;
     void work();

@@ -25,6 +25,14 @@ void game::place(int colour, int x, int y)
     moves_.push_back({colour, x, y});
 }
 
+void game::removeLast()
+{
+    if (moves_.empty())
+        return;
+    board_[index(moves_.back().x, moves_.back().y)] = -1;
+    moves_.pop_back();
+}
+
 bool game::full() const
 {
     return std::ranges::none_of(board_, [](int c) { return c == -1; });

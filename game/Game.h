@@ -37,6 +37,8 @@ public:
     bool full() const;
     // The stones in the order they were placed since the board was last cleared.
     const std::vector<Stone>& moves() const { return moves_; }
+    // Empties the cell of the last stone placed; nothing when there is none.
+    void removeLast();
     static bool onBoard(int x, int y) { return x >= 0 && x < size && y >= 0 && y < size; }
 
     // Draws every stone onto the canvas; implemented with the board view.

@@ -40,6 +40,17 @@ int Match::settle()
     return r;
 }
 
+bool Match::takeBack(int moves)
+{
+    if (over_ || moves < 0 || std::size_t(moves) > g_.moves().size())
+        return false;
+    for (int i = 0; i < moves; ++i) {
+        g_.removeLast();
+        g_.nextTurn();
+    }
+    return true;
+}
+
 void Match::newMatch()
 {
     g_.clear();

@@ -28,6 +28,10 @@ public:
     // and so does a full board without it: a draw.
     int settle();
 
+    // The last `moves` moves leave the board and the turn goes back with them; false, with
+    // nothing done, once the match is over or when it has fewer moves.
+    bool takeBack(int moves);
+
     // The next match on an empty board; this player's request for it starts it here at once.
     void newMatch();
     // The peer asks for the next match: it starts only when our match is over. A request

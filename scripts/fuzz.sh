@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh clang libclang-rt-dev
 # target:seeds, the seeds in tests/fuzz/seeds/
-targets=(fuzz_cutter:peer fuzz_answer:answer fuzz_brain:brain fuzz_receive:peer)
+targets=(fuzz_cutter:peer fuzz_answer:answer fuzz_brain:brain fuzz_receive:peer fuzz_sgf:sgf)
 CXX=clang++ scripts/build.sh build-fuzz -DPENTALINK_FUZZ=ON -DPENTALINK_TESTS=OFF -- "${targets[@]%%:*}"
 share=$(( ${1:-60} / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1

@@ -11,6 +11,8 @@ private slots:
     void movesOnlyInTurnOnFreeCellsDuringAMatch();
     void fiveEndsTheMatch();
     void theBoardKeepsTheMovesInOrder();
+    void takeBack_data();
+    void takeBack();
     void aFullBoardIsADraw();
     void requestsForTheNextMatch_data();
     void requestsForTheNextMatch();
@@ -141,6 +143,56 @@ void MatchTest::aFullBoardIsADraw()
     f.m.newMatch();
     QVERIFY(!f.m.over());
     QCOMPARE(f.g.turn, 1);
+}
+
+void MatchTest::takeBack_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("turn");
+    QTest::newRow("a pair") << 2 << false << true << 1 << 0;
+    QTest::newRow("one") << 1 << false << true << 2 << 1;
+    QTest::newRow("all") << 3 << false << true << 0 << 1;
+    QTest::newRow("none") << 0 << false << true << 3 << 0;
+    QTest::newRow("more than played") << 4 << false << false << 3 << 0;
+    QTest::newRow("after the end") << 2 << true << false << 3 << 0;
+}
+
+void MatchTest::takeBack()
+{
+    QFETCH(int, moves);
+    QFETCH(bool, over);
+    QFETCH(bool, done);
+    QFETCH(int, left);
+    QFETCH(int, turn);
+    Fixture f;
+    QVERIFY(f.m.playOwn(7, 7));
+    QVERIFY(f.m.playPeer(8, 8));
+    QVERIFY(f.m.playOwn(9, 9));
+    if (over) {
+        // The end as settle() finds it, with the moves kept as they are.
+        game five;
+        for (int y = 0; y < 5; ++y)
+            five.place(1, 0, y);
+        Match ended(five);
+        ended.settle();
+        QVERIFY(ended.over());
+        QVERIFY(!ended.takeBack(moves));
+        QCOMPARE(five.moves().size(), std::size_t(5));
+        return;
+    }
+    QCOMPARE(f.m.takeBack(moves), done);
+    const std::vector<Stone> played{{1, 7, 7}, {0, 8, 8}, {1, 9, 9}};
+    QCOMPARE(f.g.moves(), std::vector<Stone>(played.begin(), played.begin() + left));
+    QCOMPARE(f.g.turn, turn);
+    for (std::size_t i = 0; i < played.size(); ++i)
+        QCOMPARE(f.g.at(played[i].x, played[i].y), int(i) < left ? played[i].colour : -1);
+    // The cells taken back can be played again.
+    if (done && left < 3)
+        QVERIFY(turn == 1 ? f.m.playOwn(played[std::size_t(left)].x, played[std::size_t(left)].y)
+                          : f.m.playPeer(played[std::size_t(left)].x, played[std::size_t(left)].y));
 }
 
 // Steps: "win" ends a match, "draw" fills the board without five, "ask" is this side's request, "peer" the peer's (its result in

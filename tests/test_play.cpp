@@ -68,6 +68,7 @@ private slots:
     void clicksThatPlaceNothing_data();
     void clicksThatPlaceNothing();
     void everyMouseButtonPlays();
+    void keysPlayAsAClickDoes();
     void noClickBeforeTheGreetingOrAfterTheEnd();
     void winningClickDrawsTheStoneThenTheBanner();
     void losingShowsItsBanner();
@@ -133,7 +134,28 @@ void PlayTest::clickPlaysAMove()
     QCOMPARE(status(*w), QString("Oponents turn..."));
     // The stone shows on the board picture.
     const QImage& black = in(*w).ui.black->picture().image();
-    QCOMPARE(in(*w).boardPicture->image().pixel(30 * 3 + 4 + 13, 30 * 12 + 4 + 13), black.pixel(13, 13));
+    QCOMPARE(in(*w).boardPicture->image().pixel(30 * 3 + 4 + 5, 30 * 12 + 4 + 13), black.pixel(5, 13));
+    // The last move has its mark in the middle of the stone.
+    QVERIFY(in(*w).boardPicture->image().pixel(30 * 3 + 4 + 13, 30 * 12 + 4 + 13) != black.pixel(13, 13));
+}
+
+void PlayTest::keysPlayAsAClickDoes()
+{
+    Idle* c = connectHost();
+    view::BoardWidget* board = in(*w).ui.im;
+    QTest::keyClick(in(*w).ui.message, Qt::Key_Tab);
+    QVERIFY(board->hasFocus());
+    QTest::keyClick(board, Qt::Key_Right);
+    QTest::keyClick(board, Qt::Key_Down);
+    QTest::keyClick(board, Qt::Key_Return);
+    QCOMPARE(in(*w).theGame.at(8, 8), 1);
+    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Move, "8 8"}}));
+    QCOMPARE(status(*w), QString("Oponents turn..."));
+    // Out of turn, as with a click, nothing is played.
+    QTest::keyClick(board, Qt::Key_Home);
+    QTest::keyClick(board, Qt::Key_Space);
+    QVERIFY(in(*w).theGame.isFree(0, 8));
+    QCOMPARE(c->queued().size(), std::size_t(1));
 }
 
 void PlayTest::clicksThatPlaceNothing_data()
