@@ -6,6 +6,7 @@
 #include "Players.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,8 @@ std::vector<Opening> readOpenings(const char* path)
 struct Side {
     std::string who;
     bench::Limit limit;
+    mutable double seconds = 0, longest = 0;   // thinking, over all moves and the longest move
+    mutable int moves = 0;
 };
 
 // 1 if `black` wins, 0 if it loses, 0.5 for a draw; -1 for an illegal move.
@@ -57,9 +60,15 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
     moves = 0;
     while (referee.winner() == engine::Empty && !referee.full()) {
         const int mover = referee.toMove();
+        const Side& side = mover ? black : white;
+        const auto start = std::chrono::steady_clock::now();
         const engine::Move m = p[mover]->best(limits[mover]);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        side.seconds += took;
+        side.longest = std::max(side.longest, took);
+        ++side.moves;
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m)) {
-            std::fprintf(stderr, "illegal move %d,%d by %s\n", m.x, m.y, (mover ? black : white).who.c_str());
+            std::fprintf(stderr, "illegal move %d,%d by %s\n", m.x, m.y, side.who.c_str());
             return -1;
         }
         ++moves;
@@ -150,5 +159,7 @@ int main(int argc, char* argv[])
                 own ? ("own times x" + std::to_string(own) + "%").c_str()
                     : a.limit.nodes ? (std::to_string(a.limit.nodes) + " nodes/move").c_str() : (std::to_string(a.limit.time.count()) + " ms/move").c_str(),
                 wins, draws, losses, wins + draws + losses, moves, mean * 100, elo(mean), elo(mean - margin), elo(mean + margin));
+    for (const Side* s : {&a, &b})
+        std::printf("%s: %.0f ms a move on average, %.0f ms the longest\n", s->who.c_str(), 1000 * s->seconds / std::max(1, s->moves), 1000 * s->longest);
     return 0;
 }

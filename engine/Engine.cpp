@@ -495,7 +495,7 @@ struct Engine::Search {
             stats.depth = depth;
             stats.score = bestScore;
             stats.mate = mateIn(bestScore);
-            if (stats.mate || Clock::now() - start > limit / 2 || stats.nodes - defence > nodes / 2)
+            if (stats.mate || stats.nodes - defence > nodes / 2)
                 break;
         }
         return root[0];
