@@ -286,9 +286,9 @@ void EngineTest::defends()
 void EngineTest::noFalseMates_data()
 {
     QTest::addColumn<QString>("moves");
-    // Positions where the engine before mate scores were proven scored a win in as many plies
-    // for the side to move, and then made no five in them against a defender
-    // (bench/claims old 50000 300000).
+    // Positions where the engine before mate scores were proven claimed a win in as many plies
+    // for the side to move but made no five in them against a defender (bench/claims). In "12
+    // plies, white" it did not win at all: there its claim was false.
     QTest::newRow("14 plies") << "8,9 9,8 6,9 9,10 6,10 9,9 9,11 6,8 5,9 8,8 7,8 7,7 10,10 9,7 9,6 8,7 6,7";
     QTest::newRow("12 plies") << "9,8 9,5 7,6 10,6 8,7 6,5 8,8 11,7 8,4 7,5 8,5 8,6 6,7 5,8 10,8 11,8 7,7 9,7";
     QTest::newRow("16 plies") << "5,9 9,8 9,5 10,8 8,8 10,9 7,7 10,7 10,6 8,6 8,4 11,7 9,7 7,9 7,5 7,6 6,5 5,5";
