@@ -2,9 +2,9 @@
 // another through Brain::handle. Every answer must be one line of the protocol, and every move it
 // writes a cell of the board.
 //
-// The brain is made once (its search tables are large) and searches with its stop flag set, so
-// that it answers at once with a legal move; before each input a board left open is ended and a
-// fresh START clears the match.
+// The brain is made once (its search tables are large) and thinks no time at all, so that it
+// answers at once; each line's answer, a move included, is awaited before the next line. Before
+// each input a board left open is ended and a fresh START clears the match.
 #include "Check.h"
 #include "bot/Brain.h"
 #include "bot/Gomocup.h"
@@ -32,12 +32,12 @@ void checkAnswer(const std::string& out)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::atomic<bool> stop{true};
-    static bot::Brain brain(1, &stop);
-    std::ostringstream ignored;
-    brain.handle("DONE", ignored); // ends a board left open
-    brain.handle("START 15", ignored);
-    brain.handle("INFO timeout_turn 5000", ignored);
+    static std::ostringstream out;
+    static bot::Brain brain(1, out, std::chrono::milliseconds(0));
+    brain.handle("DONE"); // ends a board left open
+    brain.handle("START 15");
+    brain.handle("INFO timeout_turn 5000");
+    brain.finish();
 
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::size_t at = 0;
@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = input.find('\n', at);
         if (end == std::string::npos)
             end = input.size();
-        std::ostringstream out;
-        const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at), out);
+        out.str({});
+        const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at));
+        brain.finish();
         checkAnswer(out.str());
         if (!goesOn)
             break;
