@@ -193,6 +193,9 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
                 // A message held for its rest was whole: it counts before the leaving.
                 if (auto held = cutter.flush())
                     dispatch(*held, side);
+                // Gone before greeting, as a port scanner goes: nobody joined, nobody quit.
+                if (greetingLimit.count() > 0 && !connected)
+                    return false;
                 running = false;
                 connected = false;
                 statusText = peerAddress + " has quit the game.";

@@ -296,15 +296,34 @@ void LoopTest::peerLeavesWithoutAGreeting()
 {
     Session t;
     FakeWindow& w = t.w;
-    auto* host = t.host();
-    QVERIFY(host);
-    const int port = w.set.serverPort;
-    connectTo(port); // and gone at once
-    QVERIFY(t.until([&] { return host->finished(); }));
-    QCOMPARE(w.statuses, (std::vector<std::string>{" Game started at address 127.0.0.1, port " + std::to_string(port),
-                                                   " A client has connected (127.0.0.1)",
-                                                   " 127.0.0.1 has quit the game."}));
-    QVERIFY(!host->connected);
+    w.set.serverPort = freePort();
+    net::Hosting hosting;
+    hosting.greetingLimit = 1h; // only the close can end these connections
+    t.start<listener>(loopback, hosting);
+    const std::string started = " Game started at address 127.0.0.1, port " + std::to_string(w.set.serverPort);
+    const std::string joined = " A client has connected (127.0.0.1)";
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    // Connected and gone before greeting, as a port scanner goes, with or without a few bytes of
+    // something else: the host listens again, and nobody "has quit".
+    {
+        net::Socket scanner = t.player();
+        QVERIFY(scanner.valid());
+    }
+    QVERIFY(t.until([&] { return w.status() == started; }));
+    {
+        net::Socket scanner = t.player();
+        QVERIFY(scanner.valid());
+        put(scanner, "\x16\x03\x01"); // the start of a TLS hello: no kind byte of ours
+    }
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    net::Socket bob = t.player();
+    QVERIFY(bob.valid());
+    put(bob, "\x0A" "Bob");
+    QVERIFY(t.until([&] { return w.hasChat("*** Bob has joined your game."); }));
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+    QCOMPARE(w.statuses, (std::vector<std::string>{started, joined, started, joined, started, joined}));
 }
 
 // A move that might still go on ("7 1" of "7 14") is held for the rest; when the peer leaves
