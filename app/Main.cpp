@@ -3,6 +3,7 @@
 #include "bot/Opponent.h"
 #include "dialogs/Conenct.h"
 #include "game/BoardView.h"
+#include "game/Line.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
 #include "toolkit/Keys.h"
@@ -13,9 +14,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
-
-#include "net/Client.h"
-#include "net/Listener.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -47,7 +45,7 @@ TForm1::TForm1(net::AddressLookup hostLookup)
     : QMainWindow(nullptr,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TForm1>()), handOff_(tk::qtHandOff(this)), hostLookup_(std::move(hostLookup))
+      ui(std::make_unique<Ui::TForm1>()), table_(*this, tk::qtHandOff(this)), hostLookup_(std::move(hostLookup))
 {
     loadResources();
     ui->setupUi(this);
@@ -71,24 +69,23 @@ TForm1::TForm1(net::AddressLookup hostLookup)
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(ui->im, &tk::Image::mouseDown, this, &TForm1::imMouseDown);
     tk::onKeyDown(ui->message, [this](int key, Qt::KeyboardModifiers shift) { messageKeyDown(key, shift); });
+    ui->im->setModel(table_.board());
+    // The entry line has the keyboard first; Tab goes on to the board.
+    ui->message->setFocus();
 
     FormCreate();
+    setUpMatchMenu();
 }
 
 TForm1::~TForm1()
 {
-    // No hand-off may run against a window that is going. Closing the hand-off releases any
-    // thread waiting in one; every thread is then stopped and joined, which its wake-up makes
-    // immediate.
-    handOff_->close();
+    table_.close();
     opponent_.reset();
-    forgetCurrent();
-    retired_.clear();
 }
 
 void TForm1::FormCreate()
 {
-    playerName_ = "Unnamed";
+    table_.setPlayerName("Unnamed");
     serverPort_ = 2002;
     saveCleanBoard();
     describeBoard();
@@ -112,10 +109,14 @@ void TForm1::showEvent(QShowEvent* e)
     }
 }
 
-void TForm1::playComputer(int level)
+void TForm1::playComputer(int level, std::optional<computer::Side> side)
 {
     computerLevel_ = level;
     computerPending_ = true;
+    if (side) {
+        side_ = *side;
+        showSide();
+    }
 }
 
 void TForm1::changeEvent(QEvent* e)
@@ -124,9 +125,8 @@ void TForm1::changeEvent(QEvent* e)
     // The name prompt enables the window when it closes: the player is ready.
     if (e->type() == QEvent::EnabledChange && isEnabled() && computerPending_) {
         computerPending_ = false;
-        stopGame();
-        computerGame_ = true;
-        startHosting();
+        computerMatch_ = 0;
+        startComputerMatch();
     }
 }
 
@@ -142,112 +142,70 @@ void TForm1::FormShow()
 
 void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    if (!isConnected())
-        return;
-    if (match_.over()) {
-        current()->requestRestart();
-        match_.askNext();
-        restoreCleanBoard();
-        updateStatus();
+    // The computer waits for the player's click after a result; the next match has a
+    // connection of its own, on which the player takes the side chosen for it.
+    if (computerGame_ && isConnected() && table_.over()) {
+        ++computerMatch_;
+        startComputerMatch();
         return;
     }
-    if (theGame.turn != theGame.myColor) {
-        updateStatus();
-        return;
-    }
-    if (const auto cell = view::cellAt(x, y); cell && match_.playOwn(cell->x, cell->y))
-        current()->queueMove(net::move(cell->x, cell->y).payload);
-    drawStones();
-    updateStatus();
+    // A click beside the cells chooses none.
+    const auto cell = view::cellAt(x, y);
+    table_.choose(cell ? cell->x : -1, cell ? cell->y : -1);
 }
 
 void TForm1::updateStatus()
 {
-    if (!isConnected() || match_.over() || theGame.started != 1)
-        return;
-    if (theGame.turn == theGame.myColor)
-        setStatus(std::string("Your turn! (you are playing ") + (theGame.myColor == 1 ? "black" : "white") + ")");
-    else
-        setStatus("Oponents turn...");
-    const int r = match_.settle();
-    if (r == theGame.myColor || r == theGame.otherColor()) {
-        setStatus("Click on the board to play again.");
-        showBanner(r == theGame.myColor ? "Congratulations! You have won." : "You have lost the match!");
-        return;
-    }
-    drawStones();
+    table_.updateStatus();
 }
 
 void TForm1::newMatch()
 {
-    match_.newMatch();
-    restoreCleanBoard();
-    updateStatus();
+    table_.newMatch();
 }
 
 // ---- Game control and chat ----
-
-net::Connection* TForm1::current() const
-{
-    if (hostThread)
-        return hostThread.get();
-    return joinThread.get();
-}
-
-void TForm1::forgetCurrent()
-{
-    for (auto* thread : {&hostThread, &joinThread})
-        if (*thread) {
-            (*thread)->stop();
-            retired_.push_back(std::move(*thread));
-        }
-}
 
 void TForm1::stopGame()
 {
     opponent_.reset();
     computerGame_ = false;
-    forgetCurrent();
-    // Release the stopped threads whose body has ended; the others wait for a later stop.
-    std::erase_if(retired_, [](const auto& t) { return t->finished(); });
-    match_.reset();
-    restoreCleanBoard();
-    drawStones();
+    replay_.reset();
+    peerName_.clear();
+    table_.stopGame();
 }
 
 bool TForm1::isConnected() const
 {
-    const net::Connection* c = current();
-    return c && c->connected;
+    return table_.isConnected();
 }
 
 void TForm1::sendChat()
 {
     if (!isConnected())
         return;
-    const std::string t = tk::text(ui->message->text());
-    current()->queueChat(t);
-    appendChat(playerName_ + ": " + t);
+    table_.sendChat(tk::text(ui->message->text()));
     ui->message->clear();
 }
 
 void TForm1::startHosting()
 {
-    // The game against the computer stays on this computer.
-    hostThread = tk::startThread<listener>(*this, handOff_, computerGame_ ? net::loopbackAddress() : hostLookup_, hosting_);
+    // The game against the computer stays on this computer, on a port the system chooses.
+    if (computerGame_)
+        table_.startHosting(net::loopbackAddress(), 0);
+    else
+        table_.startHosting(hostLookup_, serverPort_, hosting_);
 }
 
-void TForm1::startJoining()
+void TForm1::startJoining(const std::string& address, std::int32_t port)
 {
-    joinThread = tk::startThread<client>(*this, handOff_);
+    table_.startJoining(address, port);
 }
 
 void TForm1::joinGame(const std::string& address, std::int32_t port)
 {
-    joinAddress = address;
-    joinPort = port;
     stopGame();
-    startJoining();
+    startJoining(address, port);
 }
 
 void TForm1::Hostgame1Click()
@@ -303,101 +261,56 @@ void TForm1::restoreCleanBoard()
 {
     const QRect clean(0, 0, view::cleanPixels, view::cleanPixels);
     boardPicture->canvas().copyRect(clean, cleanBoard.image(), clean);
+    updateMatchMenu();
 }
 
 void TForm1::showBanner(const std::string& text)
 {
+    matchEnded();
+    banner_ = text;
+    drawBanner();
+}
+
+void TForm1::drawBanner()
+{
     tk::Canvas& canvas = boardPicture->canvas();
+    const std::vector<view::Cell> line = winningLine(table_.board());
+    view::drawLine(canvas, line);
     canvas.font.size = 16;
-    const int half = canvas.textWidth(text) / 2;
+    const int width = canvas.textWidth(banner_);
+    const int half = width / 2;
+    // Where the banner hides none of the line, so that the end can be studied before the next click.
+    const int top = view::bannerTopFor(width, canvas.textHeight(), line);
     canvas.font.color = Qt::black;
-    canvas.textOut(226 - half, 220, text);
+    canvas.textOut(226 - half, top + 1, banner_);
     canvas.font.color = Qt::white;
-    canvas.textOut(225 - half, 219, text);
+    canvas.textOut(225 - half, top, banner_);
     canvas.font.color = Qt::black;
 }
 
 void TForm1::drawStones()
 {
-    theGame.drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    table_.board().drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    drawMarks();
     describeBoard();
+    updateMatchMenu();
 }
 
 void TForm1::describeBoard()
 {
-    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(theGame, moves_.update(theGame))));
+    const game& g = table_.board();
+    std::optional<Stone> last;
+    if (!g.moves().empty())
+        last = g.moves().back();
+    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(g, last)));
 }
 
-// ---- The window side of a connection ----
-
-bool TForm1::isCurrent(const net::Connection& c) const
-{
-    return &c == current();
-}
-
-net::Settings TForm1::settings() const
-{
-    return {playerName_, computerGame_ ? 0 : serverPort_, joinAddress, joinPort};
-}
+// ---- What the table shows ----
 
 void TForm1::listening(int port)
 {
     if (computerGame_ && !opponent_)
-        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port);
-}
-
-void TForm1::routerReported(const std::string& line)
-{
-    appendChat(line);
-}
-
-void TForm1::sideChosen(int color)
-{
-    match_.chooseSide(color);
-}
-
-void TForm1::peerGreeted(const std::string& line)
-{
-    match_.greet();
-    appendChat(line);
-    updateStatus();
-}
-
-void TForm1::peerMoved(int column, int row)
-{
-    if (!match_.playPeer(column, row))
-        return;
-    drawStones();
-    updateStatus();
-    peerActivity();
-}
-
-void TForm1::peerRestarted()
-{
-    if (match_.peerAsksNext()) {
-        restoreCleanBoard();
-        updateStatus();
-        peerActivity();
-    }
-}
-
-void TForm1::chatReceived(const std::string& line)
-{
-    appendChat(line);
-    updateStatus();
-    peerActivity();
-}
-
-void TForm1::statusChanged(const std::string& text)
-{
-    setStatus(text);
-    updateStatus();
-}
-
-void TForm1::errorOccurred(const std::string& text)
-{
-    setStatus(text);
-    updateStatus();
+        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port, computerMatch_ == 0);
 }
 
 void TForm1::setStatus(const std::string& text)

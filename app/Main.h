@@ -3,20 +3,20 @@
 #include "app/Attention.h"
 #include "app/BoardSpeech.h"
 #include "dialogs/PlayerSettings.h"
-#include "game/Game.h"
-#include "game/Match.h"
+#include "game/BoardView.h"
+#include "game/Computer.h"
+#include "game/Record.h"
+#include "game/Replay.h"
+#include "game/Score.h"
 #include "net/Address.h"
-#include "net/Connection.h"
-#include "net/Listener.h"
-#include "net/Socket.h"
-#include "net/Window.h"
+#include "table/Table.h"
 #include "toolkit/Canvas.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -28,9 +28,9 @@ namespace bot {
 class Opponent;
 }
 
-// The main window: the board, the chat log and the status line, the game menu, the player's
-// settings, and the window side of the current connection.
-class TForm1 : public QMainWindow, public net::Window, public PlayerSettings {
+// The main window: the board, the chat log and the status line, the game menu and the player's
+// settings. It shows one table, which keeps the play and the connection.
+class TForm1 : public QMainWindow, public TableView, public PlayerSettings {
     Q_OBJECT
 
 public:
@@ -41,9 +41,9 @@ public:
     // The dialogs the menu and the first showing open.
     void attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt);
 
-    // Once the name prompt has closed, the game is hosted on this computer and a computer player
-    // of this level joins it.
-    void playComputer(int level);
+    // Once the name prompt has closed, a game against a computer player of this level starts on
+    // this computer, the player taking `side` (none: the choice remembered from the menu).
+    void playComputer(int level, std::optional<computer::Side> side = std::nullopt);
 
     // Game control
     void stopGame();
@@ -53,27 +53,27 @@ public:
     void setPortMapping(bool on) { hosting_.mapPort = on; }
 
     // The player's settings
-    std::string playerName() const override { return playerName_; }
-    void setPlayerName(const std::string& name) override { playerName_ = name; }
+    std::string playerName() const override { return table_.playerName(); }
+    void setPlayerName(const std::string& name) override { table_.setPlayerName(name); }
     std::int32_t serverPort() const override { return serverPort_; }
     void setServerPort(std::int32_t port) override { serverPort_ = port; }
     void joinGame(const std::string& address, std::int32_t port) override;
 
-    // The window side of a connection
-    bool isCurrent(const net::Connection& c) const override;
-    net::Settings settings() const override;
-    void listening(int port) override;
-    void routerReported(const std::string& line) override;
-    void sideChosen(int color) override;
-    void peerGreeted(const std::string& line) override;
-    void peerMoved(int column, int row) override;
-    void peerRestarted() override;
-    void chatReceived(const std::string& line) override;
-    void statusChanged(const std::string& text) override;
-    void errorOccurred(const std::string& text) override;
-
+    // What the table shows
+    void showStatus(const std::string& text) override;
+    void showChat(const std::string& line) override { appendChat(line); }
+    void showStones() override { drawStones(); }
+    void showEmptyBoard() override
+    {
+        banner_.clear();
+        restoreCleanBoard();
+    }
+    void showBanner(const std::string& text) override;
     // Asks for the player's attention when the window is not the active one.
-    void peerActivity();
+    void peerActivity() override;
+    void listening(int port) override;
+    void greeted(const std::string& line) override;
+
     Attention attention;
 
 public slots:
@@ -101,15 +101,11 @@ private:
 
     // Game control and chat
     void sendChat();
-    void startJoining();
-    net::Connection* current() const;
-    // Stops the current connection thread, if any, and keeps it until its body has ended.
-    void forgetCurrent();
+    void startJoining(const std::string& address, std::int32_t port);
 
     // The board picture
     void saveCleanBoard();
     void restoreCleanBoard();
-    void showBanner(const std::string& text);
     void drawStones();
 
     void setStatus(const std::string& text);
@@ -118,20 +114,10 @@ private:
     void describeBoard();
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::shared_ptr<tk::HandOff> handOff_;
-    // The current connection thread: a listener while hosting, a client while joining.
-    tk::Running<net::Connection> hostThread;
-    tk::Running<net::Connection> joinThread;
-    // Stopped threads that may still be running; released once their body has ended.
-    std::vector<tk::Running<net::Connection>> retired_;
-    std::string playerName_;
+    Table table_;
     std::int32_t serverPort_ = 0;
-    std::int32_t joinPort = 0;
-    std::string joinAddress;
     tk::Picture* boardPicture = nullptr;
     tk::Picture cleanBoard;
-    game theGame;
-    Match match_{theGame};
     net::AddressLookup hostLookup_;
     net::Hosting hosting_;
     TForm2* settingsDialog_ = nullptr;
@@ -139,9 +125,47 @@ private:
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
     bool chatEmpty_ = true;
-    MoveWatch moves_;
     int computerLevel_ = 0;
     bool computerPending_ = false; // asked for, and waiting for the name prompt to close
     bool computerGame_ = false; // the current game is the one against the computer
     std::unique_ptr<bot::Opponent> opponent_;
+
+    // ---- The Match menu and what it shows on the board (MatchMenu.cpp) ----
+public:
+    // Writes the match on the board, or else the last one, as a game record; false with the
+    // status line saying why.
+    bool saveRecord(const QString& path);
+    // Opens a game record to replay while no game is on; false with the status line saying why.
+    bool openRecord(const QString& path);
+    // Against the computer, in the player's turn: takes back the computer's reply and the
+    // player's move before it.
+    void undo();
+
+private:
+    void setUpMatchMenu();
+    void updateMatchMenu();
+    // Checks the menu's colour for the computer game.
+    void showSide();
+    void drawMarks();
+    // The banner of the match that has ended, where it hides none of the winning line.
+    void drawBanner();
+    // The board picture again from the clean board: stones, marks, line and banner.
+    void redrawBoard();
+    // The match has ended: keeps its record and writes the score.
+    void matchEnded();
+    Record recordOf(Record::Result result) const;
+    void replayStep(void (Replay::*step)());
+    // The next match against the computer, on a connection of its own, the player on the side
+    // chosen for it.
+    void startComputerMatch();
+
+    view::Marks marks_;
+    std::string banner_; // of the match that has ended
+    Score score_;
+    std::string peerName_;
+    std::optional<Record> lastRecord_;
+    std::optional<Replay> replay_;
+    computer::Side side_ = computer::Side::alternate;
+    int computerMatch_ = 0; // matches started against the computer
+    int opponentGeneration_ = 0;
 };

@@ -13,9 +13,11 @@ ParsedOptions readOptions(const QStringList& arguments)
     const QCommandLineOption computer("computer", "Play against the computer on this computer.");
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
     const QCommandLineOption noUpnp("no-upnp", "Do not ask the home router (UPnP, NAT-PMP) to open the port while hosting.");
+    const QCommandLineOption color("color", "Against the computer, play black, white, or alternate from match to match (default: the choice last made in the menu, at first alternate).",
+                                   "black|white|alternate");
 
     ParsedOptions r;
-    if (!bot::readCommandLine(parser, {address, computer, level, noUpnp}, arguments, r))
+    if (!bot::readCommandLine(parser, {address, computer, level, noUpnp, color}, arguments, r))
         return r;
     const auto bad = [&r](const QString& text) {
         static_cast<bot::Outcome&>(r) = bot::mistake(text);
@@ -28,7 +30,14 @@ ParsedOptions readOptions(const QStringList& arguments)
     r.options.mapPort = !parser.isSet(noUpnp);
     if (parser.isSet(level) && !parser.isSet(computer))
         return bad("--level goes with --computer");
+    if (parser.isSet(color) && !parser.isSet(computer))
+        return bad("--color goes with --computer");
     if (parser.isSet(computer)) {
+        if (parser.isSet(color)) {
+            r.options.side = computer::sideNamed(parser.value(color).toStdString());
+            if (!r.options.side)
+                return bad("--color needs black, white or alternate, not \"" + parser.value(color) + "\"");
+        }
         bool number = false;
         r.options.computerLevel = parser.value(level).toInt(&number);
         if (!number || r.options.computerLevel < 1 || r.options.computerLevel > 5)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bot/CommandLine.h"
+#include "game/Computer.h"
 #include "net/Socket.h"
 
 #include <QStringList>
@@ -13,6 +14,8 @@ struct Options {
     int computerLevel = 0;
     // Ask the home router to open the hosting port.
     bool mapPort = true;
+    // The player's colour against the computer, when the command line chooses it.
+    std::optional<computer::Side> side;
 };
 
 // Play with `options`, or leave at once as the outcome says. Reading it needs a

@@ -13,6 +13,8 @@ void nameTheProgram()
 {
     QCoreApplication::setApplicationName("Pentalink");
     QCoreApplication::setApplicationVersion(PENTALINK_VERSION);
+    // The display choices are kept in ~/.config/Pentalink/Pentalink.conf.
+    QCoreApplication::setOrganizationName("Pentalink");
 }
 
 } // namespace
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
         form1.attachDialogs(form2, form3, form4);
         form1.setPortMapping(options.mapPort);
         if (options.computerLevel > 0)
-            form1.playComputer(options.computerLevel);
+            form1.playComputer(options.computerLevel, options.side);
         form1.show();
         QApplication::exec();
     } catch (...) {

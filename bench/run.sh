@@ -13,7 +13,7 @@ build=$source/build-bench
 echo "building in $build ..."
 mkdir -p "$build"
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENTALINK_BENCH=ON -DPENTALINK_TESTS=OFF >"$build/build.log" 2>&1 \
-    && cmake --build "$build" --target bench_board bench_net bench_engine strength pentalink >>"$build/build.log" 2>&1 \
+    && cmake --build "$build" --target bench_board bench_net bench_engine strength match depth pentalink >>"$build/build.log" 2>&1 \
     || { tail -40 "$build/build.log"; echo "bench/run.sh: the build failed; all of it is in $build/build.log" >&2; exit 1; }
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -33,3 +33,7 @@ echo
 echo "== levels against each other, at a fifth of their thinking time"
 "$build/bench/strength" 1 3 6 20 | tail -3
 "$build/bench/strength" 3 5 6 20 | tail -3
+echo
+echo "== this engine against the frozen one: depth and positions/s at 1 s a move, then 50 games at 100 ms a move"
+"$build/bench/depth" 1000 5
+"$build/bench/match" --ms 100 --count 25 | tail -3

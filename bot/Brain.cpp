@@ -31,34 +31,70 @@ std::string nextWord(std::string_view& rest)
 
 } // namespace
 
-Brain::Brain(int level, const std::atomic<bool>* stop) : e(level), stop(stop)
+Brain::Brain(int level, std::ostream& out, std::chrono::milliseconds longest) : e(level), out(out), longest(longest)
 {
+}
+
+Brain::~Brain()
+{
+    stop();
 }
 
 std::chrono::milliseconds Brain::thinkingTime() const
 {
-    // The level's time, within what the manager allows less a margin for answering.
-    std::chrono::milliseconds t = engine::levelLimits(e.level()).time;
+    // The level's time, within what the manager allows, each less a margin for answering; a
+    // time given to the brain itself is taken as it is.
+    const auto answered = [](std::chrono::milliseconds t) { return std::max(10ms, t - std::max(30ms, t / 10)); };
+    std::chrono::milliseconds t = longest >= 0ms ? longest : answered(engine::levelLimits(e.level()).time);
     if (turnLimit >= 0ms)
-        t = std::min(t, turnLimit);
+        t = std::min(t, answered(turnLimit));
     if (timeLeft >= 0ms)
-        t = std::min(t, timeLeft / 10);
-    return std::max(10ms, t - std::max(30ms, t / 10));
+        t = std::min(t, answered(timeLeft / 10));
+    return t;
 }
 
-std::string Brain::move(std::ostream& out)
+void Brain::say(const std::string& text)
+{
+    const std::lock_guard<std::mutex> g(writing);
+    out << text << "\n";
+    out.flush();
+}
+
+void Brain::think()
 {
     e.setToMove(Own);
-    const Move m = e.best(thinkingTime(), stop);
-    if (!e.place(m, Own))
-        return "ERROR no move left";
-    out << cellText(m) << "\n";
-    return {};
+    cancel = false;
+    searching = std::thread([this, limit = thinkingTime()] {
+        const Move m = e.best(limit, &cancel);
+        const std::lock_guard<std::mutex> g(writing);
+        if (cancel)
+            return;
+        out << (e.place(m, Own) ? cellText(m) : "ERROR no move left") << "\n";
+        out.flush();
+    });
 }
 
-bool Brain::handle(std::string_view text, std::ostream& out)
+void Brain::stop()
+{
+    {
+        // Under the lock: the search either has written its move already or never will.
+        const std::lock_guard<std::mutex> g(writing);
+        cancel = true;
+    }
+    finish();
+}
+
+void Brain::finish()
+{
+    if (searching.joinable())
+        searching.join();
+}
+
+bool Brain::handle(std::string_view text)
 {
     const std::string line(trim(text));
+    if (searching.joinable() && !line.starts_with("INFO "))
+        stop();
     std::string error;
     if (readingBoard) {
         Move m;
@@ -68,15 +104,16 @@ bool Brain::handle(std::string_view text, std::ostream& out)
             e.newMatch();
             for (auto [stone, colour] : board)
                 e.place(stone, colour);
-            error = move(out);
-        } else if (readCell(line, m, &field) && field >= 1 && field <= 3) {
-            board.emplace_back(m, field == 1 ? Own : Other);
-        } else {
+            think();
+        } else if (!readCell(line, m, &field) || field < 1 || field > 3) {
             error = "ERROR bad board line \"" + line + "\"";
+        } else if (std::any_of(board.begin(), board.end(), [m](const auto& s) { return s.first == m; })) {
+            error = "ERROR " + cellText(m) + " is given twice";
+        } else {
+            board.emplace_back(m, field == 1 ? Own : Other);
         }
         if (!error.empty())
-            out << error << "\n";
-        out.flush();
+            say(error);
         return true;
     }
 
@@ -91,7 +128,7 @@ bool Brain::handle(std::string_view text, std::ostream& out)
     } else if (command == "END") {
         return false;
     } else if (command == "ABOUT") {
-        out << "name=\"pentalink\", version=\"" PENTALINK_VERSION "\", author=\"Pentalink developers\", country=\"-\"\n";
+        say("name=\"pentalink\", version=\"" PENTALINK_VERSION "\", author=\"Pentalink developers\", country=\"-\"");
     } else if (command == "START") {
         if (!readNumber(argument, n))
             error = "ERROR START needs a board size";
@@ -100,7 +137,7 @@ bool Brain::handle(std::string_view text, std::ostream& out)
         else {
             started = true;
             e.newMatch();
-            out << "OK\n";
+            say("OK");
         }
     } else if (command == "INFO") {
         if (argument == "timeout_turn" || argument == "time_left") {
@@ -112,43 +149,44 @@ bool Brain::handle(std::string_view text, std::ostream& out)
     } else if (!started && (command == "BEGIN" || command == "TURN" || command == "BOARD" || command == "RESTART" || command == "TAKEBACK")) {
         error = "ERROR no START yet";
     } else if (command == "BEGIN") {
-        error = move(out);
+        think();
     } else if (command == "TURN") {
         if (!readCell(argument, m))
             error = "ERROR bad move \"" + argument + "\"";
         else if (!e.place(m, Other))
             error = "ERROR cannot play " + cellText(m);
         else
-            error = move(out);
+            think();
     } else if (command == "BOARD") {
         readingBoard = true;
         board.clear();
     } else if (command == "RESTART") {
         e.newMatch();
-        out << "OK\n";
+        say("OK");
     } else if (command == "TAKEBACK") {
         if (!readCell(argument, m))
             error = "ERROR bad move \"" + argument + "\"";
         else if (!e.take(m))
             error = "ERROR " + cellText(m) + " is empty";
         else
-            out << "OK\n";
+            say("OK");
     } else {
         error = "UNKNOWN command " + command;
     }
     if (!error.empty())
-        out << error << "\n";
-    out.flush();
+        say(error);
     return true;
 }
 
 int runBrain(std::istream& in, std::ostream& out, int level)
 {
-    Brain brain(level);
+    Brain brain(level, out);
     std::string line;
     while (std::getline(in, line))
-        if (!brain.handle(line, out))
-            break;
+        if (!brain.handle(line))
+            return 0;
+    // The input ended: the manager still gets the move it asked for.
+    brain.finish();
     return 0;
 }
 

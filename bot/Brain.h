@@ -9,25 +9,42 @@
 #include <atomic>
 #include <chrono>
 #include <iosfwd>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace bot {
 
 class Brain {
 public:
-    // While *stop is true (if given), each search ends at once with the best move it has.
-    explicit Brain(int level = 4, const std::atomic<bool>* stop = nullptr);
-    // Handles one line (with or without its CR) and writes any answer to `out`; false after END.
-    bool handle(std::string_view line, std::ostream& out);
+    // Answers go to `out`. `longest`, when given, replaces the level's time for each move (the
+    // manager's limits still apply).
+    explicit Brain(int level, std::ostream& out, std::chrono::milliseconds longest = std::chrono::milliseconds(-1));
+    ~Brain();
+    Brain(const Brain&) = delete;
+    Brain& operator=(const Brain&) = delete;
+
+    // Handles one line (with or without its CR). A command that needs a move starts the search
+    // and returns; the move is written when found. Any line but INFO that comes while searching
+    // stops the search first, and that move is never written. False after END.
+    bool handle(std::string_view line);
+    // Waits until the move being searched for is written.
+    void finish();
 
 private:
-    std::string move(std::ostream& out);
+    void think();
+    void stop();
+    void say(const std::string& text);
     std::chrono::milliseconds thinkingTime() const;
 
     engine::Engine e;
-    const std::atomic<bool>* stop;
+    std::ostream& out;
+    std::chrono::milliseconds longest;
+    std::thread searching;
+    std::atomic<bool> cancel{false};
+    std::mutex writing;   // the output, and the move's stone once the search ends
     bool started = false;
     bool readingBoard = false;
     std::vector<std::pair<engine::Move, int>> board;

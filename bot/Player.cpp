@@ -35,6 +35,13 @@ public:
         return true;
     }
 
+    bool takeBack(engine::Move m, std::string& error) override
+    {
+        if (e.take(m))
+            return true;
+        error = "no stone to take back at " + std::to_string(m.x) + "," + std::to_string(m.y);
+        return false;
+    }
     void cancel() override { stop = true; }
 
 private:

@@ -23,6 +23,14 @@ public:
     virtual bool newMatch(std::string& error) = 0;
     // The peer's move (if any) and then ours; false with `error` set on failure.
     virtual bool reply(std::optional<engine::Move> peer, engine::Move& ours, std::string& error) = 0;
+    // Takes the stone of a move back off the board, the latest first; false with `error` set
+    // when this player cannot.
+    virtual bool takeBack(engine::Move m, std::string& error)
+    {
+        (void)m;
+        error = "this player cannot take a move back";
+        return false;
+    }
     // Stops the thinking now: reply() then returns soon (our engine: its best move so far;
     // an external brain: an error, and the brain's late answer is dropped by newMatch()).
     virtual void cancel() = 0;

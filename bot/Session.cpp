@@ -1,8 +1,5 @@
 #include "bot/Session.h"
 
-#include "net/Client.h"
-#include "net/Listener.h"
-#include "net/Protocol.h"
 
 namespace bot {
 
@@ -30,8 +27,7 @@ Session::Session(Player& player, SessionConfig config)
 Session::~Session()
 {
     // Release the connection thread from any hand-off, then stop and join it; then the thinker.
-    handOff_->close();
-    link_.reset();
+    table_.close();
     player_.cancel();
     {
         std::lock_guard lock(jobsMutex_);
@@ -55,12 +51,41 @@ void Session::stop()
     post([this] { finish(0); });
 }
 
+void Session::takeBack(int moves)
+{
+    post([this, moves] { undo(moves); });
+}
+
+void Session::undo(int moves)
+{
+    const std::vector<Stone>& played = table_.board().moves();
+    if (thinking_ || moves < 1 || std::size_t(moves) > played.size())
+        return;
+    const std::vector<Stone> taken(played.end() - moves, played.end());
+    if (!table_.match().takeBack(moves))
+        return;
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back([this, taken, id = matchId_] {
+            std::string error;
+            for (auto m = taken.rbegin(); m != taken.rend(); ++m)
+                if (!player_.takeBack({m->x, m->y}, error)) {
+                    post([this, id, error] { thought(id, false, {}, error); });
+                    return;
+                }
+        });
+    }
+    jobsCv_.notify_all();
+    say("took back " + std::to_string(moves));
+}
+
 int Session::run()
 {
+    table_.setPlayerName(config_.name);
     if (config_.hosting)
-        link_ = tk::startThread<listener>(*this, handOff_, config_.hostLookup, config_.hostOptions);
+        table_.startHosting(config_.hostLookup, config_.port, config_.hostOptions);
     else
-        link_ = tk::startThread<client>(*this, handOff_);
+        table_.startJoining(config_.joinAddress, config_.port);
     for (;;) {
         std::function<void()> step;
         {
@@ -82,19 +107,15 @@ int Session::run()
         if (step) {
             step();
         } else if (leaveBy_) {
-            if (link_->finished() || Clock::now() >= *leaveBy_)
+            if (table_.current()->finished() || Clock::now() >= *leaveBy_)
                 finish(0);
         } else if (nextMatchAt_ && Clock::now() >= *nextMatchAt_) {
             nextMatchAt_.reset();
-            if (ended_) {
-                link_->requestRestart();
-                match_.askNext();
-                startMatch();
-            }
+            if (table_.over())
+                table_.askNext();
         }
     }
-    handOff_->close();
-    link_.reset();
+    table_.close();
     return code_;
 }
 
@@ -118,9 +139,7 @@ void Session::startMatch()
 {
     ++matchId_;
     thinking_ = false;
-    ended_ = false;
     nextMatchAt_.reset();
-    moves_.clear();
     player_.cancel();
     {
         std::lock_guard lock(jobsMutex_);
@@ -131,7 +150,7 @@ void Session::startMatch()
         });
     }
     jobsCv_.notify_all();
-    if (board_.turn == board_.myColor)
+    if (table_.myTurn())
         think(std::nullopt);
 }
 
@@ -159,32 +178,34 @@ void Session::thought(int match, bool ok, engine::Move m, const std::string& err
     if (!thinking_)
         return;
     thinking_ = false;
-    if (!match_.playOwn(m.x, m.y))
+    if (!table_.play(m.x, m.y))
         return finish(1, "pentalink-bot: the brain chose " + cell(m) + ", which is not a free cell in its turn");
-    link_->queueMove(net::move(m.x, m.y).payload);
-    moves_.push_back(m);
     say("move " + cell(m));
     settle();
 }
 
 void Session::settle()
 {
-    const int winner = match_.settle();
-    const bool full = moves_.size() == std::size_t(game::size * game::size);
-    if (winner == -1 && !full)
+    if (!table_.over())
         return;
-    ended_ = true;
-    say(winner == -1 ? "result: draw" : winner == board_.myColor ? "result: won" : "result: lost");
-    if (config_.matchEnded)
-        config_.matchEnded(moves_, winner);
+    const game& board = table_.board();
+    const int winner = board.winner();
+    say(winner == -1 ? "result: draw" : winner == board.myColor ? "result: won" : "result: lost");
+    if (config_.matchEnded) {
+        std::vector<engine::Move> moves;
+        for (const Stone& s : board.moves())
+            moves.push_back({s.x, s.y});
+        config_.matchEnded(moves, winner);
+    }
     ++played_;
     if (config_.games > 0 && played_ >= config_.games) {
         // What is queued, the last move above all, still goes out before the connection ends.
-        link_->leave();
+        table_.current()->leave();
         leaveBy_ = Clock::now() + std::chrono::seconds(5);
         return;
     }
-    nextMatchAt_ = Clock::now() + config_.nextMatchDelay;
+    if (config_.nextMatchDelay)
+        nextMatchAt_ = Clock::now() + *config_.nextMatchDelay;
 }
 
 void Session::work()
@@ -203,16 +224,6 @@ void Session::work()
     }
 }
 
-bool Session::isCurrent(const net::Connection& c) const
-{
-    return &c == link_.get();
-}
-
-net::Settings Session::settings() const
-{
-    return {config_.name, config_.port, config_.joinAddress, config_.port};
-}
-
 void Session::listening(int port)
 {
     if (config_.listening)
@@ -224,54 +235,39 @@ void Session::routerReported(const std::string& line)
     say(line);
 }
 
-void Session::sideChosen(int color)
+void Session::greeted(const std::string& line)
 {
-    match_.chooseSide(color);
-}
-
-void Session::peerGreeted(const std::string& line)
-{
-    match_.greet();
     say(line);
     if (greeted_)
         return;
     greeted_ = true;
     if (!config_.hello.empty())
-        link_->queueChat(config_.hello);
+        table_.sendChat(config_.hello);
     startMatch();
 }
 
-void Session::peerMoved(int column, int row)
+void Session::peerPlayed(int column, int row)
 {
-    if (!match_.playPeer(column, row))
-        return;
     const engine::Move m{column, row};
-    moves_.push_back(m);
     say("peer " + cell(m));
     settle();
-    if (!ended_ && board_.turn == board_.myColor)
+    if (!table_.over() && table_.myTurn())
         think(m);
 }
 
-void Session::peerRestarted()
+void Session::matchStarted()
 {
-    if (match_.peerAsksNext())
-        startMatch();
+    startMatch();
 }
 
-void Session::chatReceived(const std::string&) {}
-
-void Session::statusChanged(const std::string& text)
+void Session::connectionNews(const std::string& text, bool failed)
 {
+    if (failed)
+        return finish(1, "pentalink-bot:" + text.substr(text.find(':') + 1));
     say(trimmed(text));
     // The connection ended without an error: the peer has left.
-    if (!link_->running && !link_->connected)
+    if (table_.ended())
         finish(0);
-}
-
-void Session::errorOccurred(const std::string& text)
-{
-    finish(1, "pentalink-bot:" + text.substr(text.find(':') + 1));
 }
 
 } // namespace bot

@@ -1,16 +1,12 @@
 #pragma once
 
-// One network game of the computer player: the window side of a connection, without a window.
-// It hosts or joins through the game's own connection threads, keeps the rules of play as the
-// window does, and lets a Player think on a thread of its own, so that the connection is
-// served while it thinks.
+// One network game of the computer player: it sits at a table, as the window does, which hosts
+// or joins through the game's own connection threads and keeps the rules of play, and it lets
+// a Player think on a thread of its own, so that the connection is served while it thinks.
 
 #include "bot/Player.h"
-#include "game/Match.h"
-#include "net/Connection.h"
-#include "net/Listener.h"
-#include "net/Socket.h"
-#include "net/Window.h"
+#include "net/Address.h"
+#include "table/Table.h"
 #include "thread/Thread.h"
 
 #include <chrono>
@@ -35,7 +31,8 @@ struct SessionConfig {
     std::string name = "Computer";
     std::string hello;                 // said once the peer has greeted, unless empty
     int games = 0;                     // matches before leaving; 0: until the peer leaves
-    std::chrono::milliseconds nextMatchDelay{3000}; // after a result, before asking for the next
+    // After a result, before asking for the next match; none: the peer asks.
+    std::optional<std::chrono::milliseconds> nextMatchDelay{std::chrono::milliseconds(3000)};
     std::function<void(const std::string&)> say;      // one line per event
     std::function<void(const std::string&)> complain; // the error that ends the session
     // Hosting: the game listens on this port.
@@ -45,7 +42,7 @@ struct SessionConfig {
     std::function<void(const std::vector<engine::Move>&, int winner)> matchEnded;
 };
 
-class Session : public net::Window {
+class Session : public TableView {
 public:
     Session(Player& player, SessionConfig config);
     ~Session() override;
@@ -55,18 +52,24 @@ public:
     int run();
     // From any thread: run() ends soon.
     void stop();
+    // From any thread: the last `moves` moves of the match leave the board, as when the peer
+    // takes back its move and our reply. Ignored while we think, once the match has ended or
+    // when the match has fewer moves; the peer's next move comes after it.
+    void takeBack(int moves);
 
-    bool isCurrent(const net::Connection& c) const override;
-    net::Settings settings() const override;
+    // What the table shows: a computer player looks at the board, not at the pictures.
+    void showStatus(const std::string&) override {}
+    void showChat(const std::string&) override {}
+    void showStones() override {}
+    void showEmptyBoard() override {}
+    void showBanner(const std::string&) override {}
+    void peerActivity() override {}
     void listening(int port) override;
+    void connectionNews(const std::string& text, bool failed) override;
+    void greeted(const std::string& line) override;
+    void peerPlayed(int column, int row) override;
+    void matchStarted() override;
     void routerReported(const std::string& line) override;
-    void sideChosen(int color) override;
-    void peerGreeted(const std::string& line) override;
-    void peerMoved(int column, int row) override;
-    void peerRestarted() override;
-    void chatReceived(const std::string& line) override;
-    void statusChanged(const std::string& text) override;
-    void errorOccurred(const std::string& text) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -76,6 +79,7 @@ private:
     void think(std::optional<engine::Move> peer);
     void thought(int match, bool ok, engine::Move m, const std::string& error);
     void settle();
+    void undo(int moves);
     void finish(int code, const std::string& error = {});
     void say(const std::string& line) const;
     void work();
@@ -92,14 +96,10 @@ private:
     int code_ = 0;
 
     // Used on the loop's thread only.
-    game board_;
-    Match match_{board_};
-    tk::Running<net::Connection> link_;
-    std::vector<engine::Move> moves_;
+    Table table_{*this, handOff_};
     int matchId_ = 0;
     bool thinking_ = false;
     bool greeted_ = false;
-    bool ended_ = false; // the match has a result, or the board is full
     int played_ = 0;
     std::optional<Clock::time_point> nextMatchAt_;
     std::optional<Clock::time_point> leaveBy_; // leaving: the connection ends once its queue is sent

@@ -13,6 +13,7 @@ TForm4::TForm4(PlayerSettings& settings, QWidget& mainWindow)
 {
     ui->setupUi(this);
     fixSize();
+    setAcceptButton(ui->Button1);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     tk::onKeyDown(ui->name, [this](int key, Qt::KeyboardModifiers shift) { nameKeyDown(key, shift); });
     tk::onKeyDown(ui->Button1, [this](int key, Qt::KeyboardModifiers shift) { Button1KeyDown(key, shift); });

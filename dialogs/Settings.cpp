@@ -11,6 +11,7 @@ TForm2::TForm2(PlayerSettings& settings, QWidget& mainWindow)
 {
     ui->setupUi(this);
     fixSize();
+    setAcceptButton(ui->Button1);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
 }

@@ -18,7 +18,7 @@ constexpr int Win = 1'000'000;
 constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
-constexpr int Breadth = 16;           // moves searched in an inner node, best-looking first
+constexpr int Breadth = 12;           // moves searched in an inner node, best-looking first
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -26,6 +26,12 @@ constexpr int ThreesDepth = 4;        // attacking moves in a search by threes
 constexpr std::uint64_t SideKey = 0xD1B54A32D192ED03ull;
 constexpr std::uint64_t FoursKey = 0x8CB92BA72F3D8DD7ull;
 constexpr std::uint64_t ThreesKey = 0xA0761D6478BD642Full;
+
+// A loss the search saw but did not prove: a reply it left untried may hold. Not a mate score.
+constexpr int Doomed = WinBound;
+// Positions the check for the opponent's wins by fours may search, whatever the clock says:
+// dropping that check loses games, so a slow or loaded machine must not cut it short.
+constexpr std::int64_t DefenceNodes = 400'000;
 
 enum Bound : std::uint8_t { Exact, Lower, Upper };
 
@@ -35,6 +41,51 @@ struct Entry {
     std::int16_t move = -1;
     std::int8_t depth = -1;
     std::uint8_t bound = Exact;
+    std::uint8_t age = 0;      // the search (move) that stored it
+};
+
+// The table in buckets of four entries (one cache line). A new result replaces the same
+// position's entry, else the entry worth least: shallow ones and ones left from earlier moves.
+class Table {
+public:
+    static constexpr int Ways = 4;
+    static constexpr int BucketBits = 18;
+
+    Table() : entries(std::size_t(Ways) << BucketBits) {}
+    void clear() { std::fill(entries.begin(), entries.end(), Entry{}); age = 0; }
+    void nextSearch() { ++age; }
+
+    const Entry* probe(std::uint64_t key) const
+    {
+        const Entry* b = bucket(key);
+        for (int k = 0; k < Ways; ++k)
+            if (b[k].key == key)
+                return &b[k];
+        return nullptr;
+    }
+
+    void store(std::uint64_t key, int move, int depth, int score, Bound bound)
+    {
+        Entry* b = bucket(key);
+        Entry* victim = b;
+        for (int k = 0; k < Ways; ++k) {
+            if (b[k].key == key) {
+                victim = &b[k];
+                break;
+            }
+            if (worth(b[k]) < worth(*victim))
+                victim = &b[k];
+        }
+        *victim = {key, score, std::int16_t(move), std::int8_t(depth), bound, age};
+    }
+
+private:
+    int worth(const Entry& e) const { return e.depth - 8 * std::uint8_t(age - e.age); }
+    Entry* bucket(std::uint64_t key) { return &entries[(key & ((1u << BucketBits) - 1)) * Ways]; }
+    const Entry* bucket(std::uint64_t key) const { return &entries[(key & ((1u << BucketBits) - 1)) * Ways]; }
+
+    std::vector<Entry> entries;
+    std::uint8_t age = 0;
 };
 
 // Positions where a threat search of at least `depth` attacking moves found nothing.
@@ -43,7 +94,6 @@ struct Failed {
     int depth = 0;
 };
 
-constexpr int TableBits = 19;
 constexpr int FailedBits = 16;
 
 // Mate scores are stored relative to the node, so that they stay right at another ply.
@@ -52,8 +102,11 @@ int fromTable(int v, int ply) { return v > WinBound ? v - ply : v < -WinBound ? 
 
 struct Scored {
     int cell;
-    int score;
+    std::int64_t score;
 };
+
+// Proven plies to the end from a score, 0 for none.
+int mateIn(int v) { return v > WinBound ? Win - v : v < -WinBound ? -(Win + v) : 0; }
 
 } // namespace
 
@@ -74,12 +127,13 @@ struct Engine::Search {
     int won = Empty;
     int level = 4;
     Stats stats;
-    std::vector<Entry> table = std::vector<Entry>(std::size_t(1) << TableBits);
+    Table table;
     std::vector<Failed> failed = std::vector<Failed>(std::size_t(1) << FailedBits);
     int history[2][Cells] = {};
     std::mt19937 random{std::random_device{}()};
 
     Clock::time_point deadline;
+    std::int64_t nodeLimit = INT64_MAX;   // stop when stats.nodes reaches it
     const std::atomic<bool>* cancel = nullptr;
     bool stopped = false;
     int rootWin = -1;
@@ -90,7 +144,9 @@ struct Engine::Search {
 
     bool tick()
     {
-        if ((++stats.nodes & 1023) == 0 && !stopped)
+        if (++stats.nodes >= nodeLimit)
+            stopped = true;
+        else if ((stats.nodes & 1023) == 0 && !stopped)
             stopped = (cancel && cancel->load(std::memory_order_relaxed)) || Clock::now() >= deadline;
         return stopped;
     }
@@ -102,10 +158,12 @@ struct Engine::Search {
     }
 
     // The moves worth trying for the side to move, best-looking first: the block of a four,
-    // the answers to an open three, or the cells near the stones.
-    int generate(int* out, int first, int breadth)
+    // the answers to an open three, or the cells near the stones. History only orders moves the
+    // shapes value alike. `all` tells whether every move that could matter is among them.
+    int generate(int* out, int first, int breadth, bool& all)
     {
         const int s = side, o = s ^ 1;
+        all = true;
         if (b.count[o][MakesFive]) {
             out[0] = b.first(o, MakesFive);
             return 1;
@@ -120,11 +178,12 @@ struct Engine::Search {
                 if (b.cell[i] != Free)
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
-                    int score = b.value[s][i] * 5 / 4 + b.value[o][i] + history[s][i];
-                    moves[n++] = {i, i == first ? Infinity : score};
+                    const std::int64_t shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
+                    moves[n++] = {i, i == first ? INT64_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
                 }
             }
         const int keep = answer ? n : std::min(n, breadth);
+        all = keep == n;
         const auto better = [](const Scored& x, const Scored& y) { return x.score > y.score; };
         std::nth_element(moves, moves + keep - 1, moves + n, better);
         std::sort(moves, moves + keep, better);
@@ -151,19 +210,19 @@ struct Engine::Search {
             return eval();
 
         const std::uint64_t h = hash();
-        Entry& e = table[h & ((1u << TableBits) - 1)];
         int first = -1;
-        if (e.key == h) {
-            first = e.move;
-            if (e.depth >= depth) {
-                int v = fromTable(e.score, ply);
-                if (e.bound == Exact || (e.bound == Lower && v >= beta) || (e.bound == Upper && v <= alpha))
+        if (const Entry* e = table.probe(h)) {
+            first = e->move;
+            if (e->depth >= depth) {
+                const int v = fromTable(e->score, ply);
+                if (e->bound == Exact || (e->bound == Lower && v >= beta) || (e->bound == Upper && v <= alpha))
                     return v;
             }
         }
 
         int moves[N * N];
-        const int n = generate(moves, first, Breadth);
+        bool all = true;
+        const int n = generate(moves, first, Breadth, all);
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced.
         const int next = fours ? depth : depth - 1;
@@ -194,11 +253,11 @@ struct Engine::Search {
                 }
             }
         }
-        e.key = h;
-        e.move = std::int16_t(bestMove);
-        e.depth = std::int8_t(std::max(depth, 0));
-        e.score = toTable(bestScore, ply);
-        e.bound = bestScore <= alpha0 ? Upper : bestScore >= beta ? Lower : Exact;
+        // Every move tried loses, but one left out may not: that is no proof.
+        if (!all && bestScore < -WinBound)
+            bestScore = -Doomed;
+        table.store(h, bestMove, std::max(depth, 0), toTable(bestScore, ply),
+                    bestScore <= alpha0 ? Upper : bestScore >= beta ? Lower : Exact);
         return bestScore;
     }
 
@@ -319,21 +378,19 @@ struct Engine::Search {
         return r;
     }
 
-    // Keeps the moves after which the opponent has no win by fours, if there are any and time
-    // allows to check them all; returns how many are left. (Doing the same for wins by threes
-    // made level 5 weaker: with a free move nearly every middle game has one, and answering
-    // them all gave up the attack.)
+    // Keeps the moves after which the opponent has no win by fours, if there are any; returns
+    // how many are left. If the budget runs out first, the moves found safe so far are kept.
+    // (Doing the same for wins by threes made level 5 weaker: with a free move nearly every
+    // middle game has one, and answering them all gave up the attack.)
     int keepDefences(int* moves, int n)
     {
         int kept[N * N];
         int k = 0;
-        for (int m = 0; m < n; ++m) {
+        for (int m = 0; m < n && !stopped; ++m) {
             make(moves[m]);
             const bool lost = attack(FoursDepth, false, 1);
             unmake(moves[m]);
-            if (stopped)
-                return n;
-            if (!lost)
+            if (!lost && !stopped)
                 kept[k++] = moves[m];
         }
         if (k == 0)
@@ -354,13 +411,14 @@ struct Engine::Search {
         return -1;
     }
 
-    int think(std::chrono::milliseconds limit)
+    // The move within `limit` and `nodes` positions (the main search and the searches for
+    // forced wins share both; the check for the opponent's wins has its own budget).
+    int think(std::chrono::milliseconds limit, std::int64_t nodes)
     {
         const Limits l = levelLimits(level);
-        const Clock::time_point start = Clock::now();
-        deadline = start + limit;
+        const Clock::time_point start = Clock::now(), end = start + limit;
         stats = {};
-        stopped = false;
+        table.nextSearch();
         // Older cut-offs count for less, and the counts stay far from overflowing.
         for (auto& side : history)
             for (int& h : side)
@@ -370,15 +428,14 @@ struct Engine::Search {
             stats.forced = true;
             return f;
         }
-        const Clock::time_point end = start + limit;
-        // Each threat search gets a share of the time; the main search gets the rest.
-        const auto within = [&](std::chrono::milliseconds share) {
-            deadline = std::min(end, Clock::now() + share);
+        const auto budget = [&](Clock::time_point until, std::int64_t positions) {
+            deadline = until;
+            nodeLimit = stats.nodes + positions;
             stopped = cancelled();
         };
         if (l.threats) {
             for (bool threes : {false, true}) {
-                within(threes ? limit / 4 : limit / 8);
+                budget(std::min(end, Clock::now() + (threes ? limit / 4 : limit / 8)), threes ? nodes / 4 : nodes / 8);
                 if (int w = threatWin(threes, threes ? ThreesDepth : FoursDepth); w >= 0) {
                     stats.forced = true;
                     return w;
@@ -387,16 +444,17 @@ struct Engine::Search {
         }
 
         int moves[N * N];
-        int n = generate(moves, -1, RootBreadth);
+        bool all = true;
+        int n = generate(moves, -1, RootBreadth, all);
+        std::int64_t defence = 0;
         if (l.threats) {
-            within(limit / 8);
-            if (threatened()) {
-                within(limit / 4);
+            const std::int64_t before = stats.nodes;
+            budget(Clock::time_point::max(), DefenceNodes);
+            if (threatened())
                 n = keepDefences(moves, n);
-            }
+            defence = stats.nodes - before;
         }
-        deadline = end;
-        stopped = cancelled();
+        budget(end, nodes - (stats.nodes - defence));
         if (n == 1 || stopped) {
             stats.forced = n == 1;
             return moves[0];
@@ -432,9 +490,12 @@ struct Engine::Search {
                 std::rotate(root.begin(), root.begin() + best, root.begin() + best + 1);
             if (stopped)
                 break;
+            if (!all && bestScore < -WinBound)
+                bestScore = -Doomed;
             stats.depth = depth;
             stats.score = bestScore;
-            if (std::abs(bestScore) > WinBound || Clock::now() - start > limit / 2)
+            stats.mate = mateIn(bestScore);
+            if (stats.mate || stats.nodes - defence > nodes / 2)
                 break;
         }
         return root[0];
@@ -474,6 +535,8 @@ int Engine::level() const
 void Engine::newMatch(int first)
 {
     s->b.clear();
+    s->table.clear();
+    s->failed.assign(s->failed.size(), Failed{});
     std::fill(&s->history[0][0], &s->history[0][0] + 2 * Cells, 0);
     s->side = first == White ? White : Black;
     s->won = Empty;
@@ -542,13 +605,23 @@ Move Engine::best(const std::atomic<bool>* cancel)
 
 Move Engine::best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel)
 {
+    return search(limit, INT64_MAX / 2, cancel);
+}
+
+Move Engine::bestByNodes(std::int64_t nodes, const std::atomic<bool>* cancel)
+{
+    return search(std::chrono::hours(24), nodes, cancel);
+}
+
+Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, const std::atomic<bool>* cancel)
+{
     s->stats = {};
     if (s->won != Empty || full())
         return {};
     if (s->b.stones == 0)
         return {N / 2, N / 2};
     s->cancel = cancel;
-    const int i = s->think(limit);
+    const int i = s->think(limit, nodes);
     s->cancel = nullptr;
     return {column(i), row(i)};
 }
@@ -569,6 +642,7 @@ Move Engine::forcedWin(bool threes, int depth)
     if (s->won != Empty)
         return {};
     s->deadline = Clock::now() + 10s;
+    s->nodeLimit = INT64_MAX;
     s->stopped = false;
     const int i = s->threatWin(threes, depth);
     return i < 0 ? Move{} : Move{column(i), row(i)};

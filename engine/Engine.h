@@ -39,6 +39,7 @@ struct Stats {
     std::int64_t nodes = 0;      // positions searched
     int depth = 0;               // deepest main-search iteration finished
     int score = 0;
+    int mate = 0;                // plies to a win (> 0) or loss (< 0) the main search proved
     bool forced = false;         // won or defended by threat search or a single reply
 };
 
@@ -68,6 +69,9 @@ public:
     // *cancel becomes true. Always legal, except {-1, -1} when the match is over or the board full.
     Move best(const std::atomic<bool>* cancel = nullptr);
     Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
+    // The same within a number of positions searched instead of a time: the answer depends on
+    // the position alone, not on the machine's speed or load (tests, benchmarks, tuning).
+    Move bestByNodes(std::int64_t nodes, const std::atomic<bool>* cancel = nullptr);
 
     // The first move of a forced win for the side to move by fours only (plies counts both
     // sides), or by threes and fours as deep as best() looks; {-1, -1} if none is found.
@@ -77,6 +81,7 @@ public:
 
 private:
     Move forcedWin(bool threes, int depth);
+    Move search(std::chrono::milliseconds limit, std::int64_t nodes, const std::atomic<bool>* cancel);
 
     struct Search;
     std::unique_ptr<Search> s;

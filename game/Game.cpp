@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 game::game() : turn(1), myColor(1), started(0)
@@ -10,6 +11,7 @@ game::game() : turn(1), myColor(1), started(0)
 void game::clear()
 {
     board_.fill(-1);
+    moves_.clear();
 }
 
 bool game::isFree(int x, int y) const
@@ -20,6 +22,20 @@ bool game::isFree(int x, int y) const
 void game::place(int colour, int x, int y)
 {
     board_[index(x, y)] = colour;
+    moves_.push_back({colour, x, y});
+}
+
+void game::removeLast()
+{
+    if (moves_.empty())
+        return;
+    board_[index(moves_.back().x, moves_.back().y)] = -1;
+    moves_.pop_back();
+}
+
+bool game::full() const
+{
+    return std::ranges::none_of(board_, [](int c) { return c == -1; });
 }
 
 void game::nextTurn()

@@ -3,8 +3,8 @@
 void Match::reset()
 {
     g_.clear();
+    g_.started = 0;
     over_ = false;
-    asked_ = false;
 }
 
 void Match::chooseSide(int color)
@@ -35,11 +35,20 @@ bool Match::playPeer(int x, int y)
 int Match::settle()
 {
     const int r = g_.winner();
-    if (r != -1 && !over_) {
+    if (r != -1 || g_.full())
         over_ = true;
-        asked_ = false;
-    }
     return r;
+}
+
+bool Match::takeBack(int moves)
+{
+    if (over_ || moves < 0 || std::size_t(moves) > g_.moves().size())
+        return false;
+    for (int i = 0; i < moves; ++i) {
+        g_.removeLast();
+        g_.nextTurn();
+    }
+    return true;
 }
 
 void Match::newMatch()
@@ -48,18 +57,10 @@ void Match::newMatch()
     over_ = false;
 }
 
-void Match::askNext()
-{
-    asked_ = true;
-    newMatch();
-}
-
 bool Match::peerAsksNext()
 {
-    if (asked_) {
-        asked_ = false;
+    if (!over_)
         return false;
-    }
     newMatch();
     return true;
 }

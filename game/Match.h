@@ -13,7 +13,7 @@ public:
     const game& board() const { return g_; }
     bool over() const { return over_; }
 
-    // A new game: an empty board, no result, nothing asked.
+    // A new game: an empty board, no result, and no peer greeted yet.
     void reset();
     // The side this player takes; black is to move.
     void chooseSide(int color);
@@ -24,15 +24,19 @@ public:
     // turn, during a match and on a free cell of the board.
     bool playOwn(int x, int y);
     bool playPeer(int x, int y);
-    // After a move: the colour that has five in a row, which ends the match, or -1.
+    // After a move: the colour that has five in a row, or -1. Five in a row ends the match,
+    // and so does a full board without it: a draw.
     int settle();
 
-    // The next match on an empty board.
+    // The last `moves` moves leave the board and the turn goes back with them; false, with
+    // nothing done, once the match is over or when it has fewer moves.
+    bool takeBack(int moves);
+
+    // The next match on an empty board; this player's request for it starts it here at once.
     void newMatch();
-    // This player asks for the next match, which starts here at once.
-    void askNext();
-    // The peer asks for the next match. False, with nothing done, when the request crosses one
-    // of our own since the last match ended: both asked for the same next match.
+    // The peer asks for the next match: it starts only when our match is over. A request
+    // during play is refused (false), so that no peer can wipe a match in play; so is one
+    // that crosses our own, which has already started the next match.
     bool peerAsksNext();
 
 private:
@@ -40,5 +44,4 @@ private:
 
     game& g_;
     bool over_ = false;
-    bool asked_ = false; // we asked since the last match ended and have not heard the peer ask
 };

@@ -190,6 +190,12 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
                 break;
             }
             if (n <= 0) {
+                // A message held for its rest was whole: it counts before the leaving.
+                if (auto held = cutter.flush())
+                    dispatch(*held, side);
+                // Gone before greeting, as a port scanner goes: nobody joined, nobody quit.
+                if (greetingLimit.count() > 0 && !connected)
+                    return false;
                 running = false;
                 connected = false;
                 statusText = peerAddress + " has quit the game.";
@@ -212,19 +218,23 @@ void Connection::dispatch(const Message& m, const Side& side)
     switch (m.kind) {
     case Kind::Greeting:
     {
-        chatLine = "*** " + m.payload + side.greetingWording;
+        // Only the first greeting is answered and names the peer: a later one is shown, but
+        // neither renames the peer nor makes us queue anything.
+        const bool first = !greeted_;
+        greeted_ = true;
+        const std::string name = m.payload.substr(0, nameShown);
+        if (first)
+            peerName = name;
+        chatLine = "*** " + name + side.greetingWording;
         Synchronize([&] {
             connected = true;
             // The answer carries the nickname as it is at this moment, and is queued before
             // the window can queue anything in answer to the greeting.
-            if (side.answersGreeting)
+            if (first && side.answersGreeting)
                 push(greeting(window_.settings().playerName));
             if (window_.isCurrent(*this))
                 window_.peerGreeted(chatLine);
         });
-        const bool first = !greetedOnce_;
-        greetedOnce_ = true;
-        peerName = m.payload;
         if (first)
             greeted();
         break;

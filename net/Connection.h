@@ -23,13 +23,16 @@ constexpr std::chrono::milliseconds textGap{100};
 // burst, while a move must reach the board without delay.
 constexpr std::chrono::milliseconds grace{20};
 constexpr std::chrono::milliseconds moveGrace{3};
+// A peer's name is shown with at most this many characters: room for any nickname people use,
+// while a chat line keeps space for what was said.
+constexpr std::size_t nameShown = 32;
 // A send that makes no progress for this long ends the connection.
 constexpr std::chrono::milliseconds sendLimit{30000};
 
 // What differs between the hosting and the joining side of the connection.
 struct Side {
     const char* greetingWording;  // " has joined your game." or " has accepted your game."
-    bool answersGreeting;         // the host answers every greeting with its own
+    bool answersGreeting;         // the host answers the first greeting with its own
 };
 
 // One game connection served in the background: the state shared with the window, the
@@ -91,7 +94,7 @@ protected:
     std::string errorText;
     std::string statusText;
     std::string chatLine;
-    std::string peerName;
+    std::string peerName; // as the first greeting gave it
 
 private:
     void dispatch(const Message& m, const Side& side);
@@ -106,7 +109,7 @@ private:
     std::chrono::steady_clock::time_point quietUntil_{}; // the gap after the last text
     std::atomic<long long> sendLimit_{sendLimit.count()};
     std::atomic<bool> leaving_{false};
-    bool greetedOnce_ = false;
+    bool greeted_ = false; // the peer has greeted on this connection
 };
 
 } // namespace net

@@ -9,7 +9,7 @@ scripts/setup.sh clang libclang-rt-dev
 # target:seeds:longest input. The seeds are in tests/fuzz/seeds/. The cutter's inputs stop at two
 # full receives (2 x 999 bytes and its two bytes of receive size): every cut of a message across
 # receives and every text split into several messages fits, and a run costs less.
-targets=(fuzz_cutter:peer:2048 fuzz_answer:answer:4096 fuzz_brain:brain:4096 fuzz_receive:peer:4096)
+targets=(fuzz_cutter:peer:2048 fuzz_answer:answer:4096 fuzz_brain:brain:4096 fuzz_receive:peer:4096 fuzz_sgf:sgf:4096)
 CXX=clang++ scripts/build.sh build-fuzz -DPENTALINK_FUZZ=ON -DPENTALINK_TESTS=OFF -- "${targets[@]%%:*}"
 share=$(( ${1:-60} / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1

@@ -7,7 +7,8 @@
 
 struct MainWindowProbe {
     explicit MainWindowProbe(TForm1& form)
-        : w(form), ui(*form.ui), theGame(form.theGame), match(form.match_), boardPicture(form.boardPicture)
+        : w(form), ui(*form.ui), table(form.table_), theGame(form.table_.board_), match(form.table_.match_),
+          boardPicture(form.boardPicture)
     {
     }
 
@@ -18,21 +19,22 @@ struct MainWindowProbe {
     void updateStatus() { w.updateStatus(); }
     void appendChat(const std::string& line) { w.appendChat(line); }
     void setStatus(const std::string& text) { w.setStatus(text); }
-    net::Connection* current() { return w.current(); }
+    net::Connection* current() { return table.current(); }
     // Puts a connection thread in place of the current one.
     template <class T>
     void setCurrent(tk::Running<T> t)
     {
-        w.hostThread = std::move(t);
+        table.hostThread_ = std::move(t);
     }
-    bool hosting() const { return bool(w.hostThread); }
-    net::Connection* hostThread() const { return w.hostThread.get(); }
-    net::Connection* joinThread() const { return w.joinThread.get(); }
-    const std::string& joinAddress() const { return w.joinAddress; }
-    std::int32_t joinPort() const { return w.joinPort; }
+    bool hosting() const { return bool(table.hostThread_); }
+    net::Connection* hostThread() const { return table.hostThread_.get(); }
+    net::Connection* joinThread() const { return table.joinThread_.get(); }
+    const std::string& joinAddress() const { return table.joinAddress(); }
+    std::int32_t joinPort() const { return table.joinPort(); }
 
     TForm1& w;
     Ui::TForm1& ui;
+    Table& table; // the connection's window: its events arrive here
     game& theGame;
     Match& match;
     tk::Picture*& boardPicture;

@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     joiner.joinGame("127.0.0.1", host.serverPort());
     if (!waitFor([&] { return host.isConnected() && joiner.isConnected() && in(joiner).theGame.started == 1; }))
         return 2;
+    // The joiner numbers the stones; the host keeps the mark of the last move alone.
+    in(joiner).ui.Numbers1->setChecked(true);
     QTest::keyClicks(in(joiner).ui.message, "Good luck, Alice!");
     QTest::keyClick(in(joiner).ui.message, Qt::Key_Return);
 

@@ -2,6 +2,7 @@
 #include "MainWindowProbe.h"
 #include "game/BoardView.h"
 #include "game/Game.h"
+#include "game/Line.h"
 #include "ui_Main.h"
 
 #include <QTest>
@@ -43,7 +44,54 @@ private slots:
     void restoreWipesAndLeavesTheLastColumnAndRow();
     void banner();
     void bannerOfEmptyText();
+    void marksChangeOnlyTheirStones_data();
+    void marksChangeOnlyTheirStones();
+    void winningLineIsRinged();
+    void bannerLeavesTheLineFree_data();
+    void bannerLeavesTheLineFree();
 };
+
+namespace {
+
+using Moves = std::vector<Record::Move>;
+
+QRect stoneArea(int x, int y)
+{
+    return QRect(30 * x + 4, 30 * y + 4, 26, 26);
+}
+
+// The smallest rectangle around every pixel that differs.
+QRect changedArea(const QImage& a, const QImage& b)
+{
+    QRect changed;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// The board picture with the moves' stones, and with their marks.
+struct Drawn {
+    QImage plain;
+    QImage marked;
+};
+
+Drawn draw(TForm1& w, const Moves& moves, view::Marks marks)
+{
+    game g;
+    for (const Record::Move& m : moves)
+        g.place(m.colour, m.x, m.y);
+    tk::Picture& board = *in(w).boardPicture;
+    in(w).restoreCleanBoard();
+    g.drawStones(board.canvas(), in(w).ui.black->picture(), in(w).ui.white->picture());
+    Drawn d{board.image().copy(), {}};
+    view::drawMarks(board.canvas(), moves, marks);
+    d.marked = board.image().copy();
+    return d;
+}
+
+} // namespace
 
 void BoardTest::newModel()
 {
@@ -62,22 +110,33 @@ void BoardTest::winner_data()
     QTest::addColumn<Stones>("white");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("empty") << Stones{} << Stones{} << -1;
-    QTest::newRow("black down a column") << line(3, 0, 0, 1, 5) << Stones{} << 1;
-    QTest::newRow("white six across") << Stones{} << line(2, 7, 1, 0, 6) << 0;
-    QTest::newRow("black along the bottom edge") << line(10, 14, 1, 0, 5) << Stones{} << 1;
-    QTest::newRow("black down the right edge") << line(14, 10, 0, 1, 5) << Stones{} << 1;
-    QTest::newRow("black diagonal to the corner") << line(10, 10, 1, 1, 5) << Stones{} << 1;
-    QTest::newRow("black diagonal from the top right") << line(14, 0, -1, 1, 5) << Stones{} << 1;
-    QTest::newRow("four to the left edge") << line(3, 8, -1, 1, 4) << Stones{} << -1;
-    QTest::newRow("four only") << line(4, 4, 1, 1, 4) << Stones{} << -1;
+    QTest::addColumn<Stones>("winning");
+
+    QTest::newRow("empty") << Stones{} << Stones{} << -1 << Stones{};
+    QTest::newRow("black down a column") << line(3, 0, 0, 1, 5) << Stones{} << 1 << line(3, 0, 0, 1, 5);
+    QTest::newRow("white six across") << Stones{} << line(2, 7, 1, 0, 6) << 0 << line(2, 7, 1, 0, 6);
+    QTest::newRow("black along the bottom edge") << line(10, 14, 1, 0, 5) << Stones{} << 1 << line(10, 14, 1, 0, 5);
+    QTest::newRow("black down the right edge") << line(14, 10, 0, 1, 5) << Stones{} << 1 << line(14, 10, 0, 1, 5);
+    QTest::newRow("black diagonal to the corner") << line(10, 10, 1, 1, 5) << Stones{} << 1 << line(10, 10, 1, 1, 5);
+    QTest::newRow("black diagonal from the top right") << line(14, 0, -1, 1, 5) << Stones{} << 1 << line(10, 4, 1, -1, 5);
+    QTest::newRow("four to the left edge") << line(3, 8, -1, 1, 4) << Stones{} << -1 << Stones{};
+    QTest::newRow("four only") << line(4, 4, 1, 1, 4) << Stones{} << -1 << Stones{};
     QTest::newRow("a column does not run into the next")
-        << (line(3, 12, 0, 1, 3) + line(4, 0, 0, 1, 2)) << Stones{} << -1;
-    QTest::newRow("broken by a gap") << (line(0, 0, 0, 1, 2) + line(0, 3, 0, 1, 3)) << Stones{} << -1;
+        << (line(3, 12, 0, 1, 3) + line(4, 0, 0, 1, 2)) << Stones{} << -1 << Stones{};
+    QTest::newRow("broken by a gap") << (line(0, 0, 0, 1, 2) + line(0, 3, 0, 1, 3)) << Stones{} << -1 << Stones{};
     QTest::newRow("broken by the other colour")
-        << (line(5, 5, 0, 1, 2) + line(5, 8, 0, 1, 2)) << Stones{QPoint(5, 7)} << -1;
-    QTest::newRow("both: the earlier column decides") << line(5, 0, 1, 0, 5) << line(2, 10, 0, 1, 5) << 0;
-    QTest::newRow("both: black first in scan order") << line(0, 0, 0, 1, 5) << line(2, 10, 0, 1, 5) << 1;
+        << (line(5, 5, 0, 1, 2) + line(5, 8, 0, 1, 2)) << Stones{QPoint(5, 7)} << -1 << Stones{};
+    QTest::newRow("both: the earlier column decides")
+        << line(5, 0, 1, 0, 5) << line(2, 10, 0, 1, 5) << 0 << line(2, 10, 0, 1, 5);
+    QTest::newRow("both: black first in scan order")
+        << line(0, 0, 0, 1, 5) << line(2, 10, 0, 1, 5) << 1 << line(0, 0, 0, 1, 5);
+    // Stones of the winner outside the line are left out; two fives through one stone are both kept.
+    QTest::newRow("only the line, not the other stones")
+        << (line(4, 2, 1, 1, 5) + line(0, 9, 1, 0, 4) + Stones{QPoint(9, 2)}) << line(6, 12, 1, 0, 3) << 1
+        << line(4, 2, 1, 1, 5);
+    QTest::newRow("a cross of two fives")
+        << (line(3, 7, 1, 0, 5) + line(5, 5, 0, 1, 2) + line(5, 8, 0, 1, 2)) << Stones{} << 1
+        << (line(3, 7, 1, 0, 2) + line(5, 5, 0, 1, 5) + line(6, 7, 1, 0, 2));
 }
 
 void BoardTest::winner()
@@ -85,12 +144,19 @@ void BoardTest::winner()
     QFETCH(Stones, black);
     QFETCH(Stones, white);
     QFETCH(int, result);
+    QFETCH(Stones, winning);
     game g;
     for (const QPoint& p : black)
         g.place(1, p.x(), p.y());
     for (const QPoint& p : white)
         g.place(0, p.x(), p.y());
     QCOMPARE(g.winner(), result);
+    Stones found;
+    for (const view::Cell& c : winningLine(g))
+        found << QPoint(c.x, c.y);
+    // In column order, as the cells are listed.
+    std::sort(winning.begin(), winning.end(), [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+    QCOMPARE(found, winning);
 }
 
 void BoardTest::nextTurn_data()
@@ -206,6 +272,12 @@ void BoardTest::drawStonesPaintsOnlyTheDisc()
                 if (p.stone.pixel(x, y) != key)
                     expected.setPixel(corner + QPoint(x, y), p.stone.pixel(x, y));
     }
+    // The stone placed last carries the mark of the last move in its middle, and only there.
+    const QRect mark(30 * 6 + 4 + 7, 30 * 9 + 4 + 7, 12, 12);
+    QVERIFY(after.copy(mark) != expected.copy(mark));
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            expected.setPixel(x, y, after.pixel(x, y));
     QCOMPARE(after, expected);
     // The stone of cell (14, 14) ends at pixel 449.
     QVERIFY(after.pixel(449, 437) != before.pixel(449, 437));
@@ -277,6 +349,96 @@ void BoardTest::bannerOfEmptyText()
     const QImage art = in(w).boardPicture->image().copy();
     in(w).showBanner("");
     QCOMPARE(in(w).boardPicture->image(), art);
+}
+
+void BoardTest::marksChangeOnlyTheirStones_data()
+{
+    QTest::addColumn<bool>("last");
+    QTest::addColumn<bool>("numbers");
+    QTest::newRow("the last move") << true << false;
+    QTest::newRow("numbers") << false << true;
+    QTest::newRow("numbers with the last move") << true << true;
+    QTest::newRow("nothing") << false << false;
+}
+
+void BoardTest::marksChangeOnlyTheirStones()
+{
+    QFETCH(bool, last);
+    QFETCH(bool, numbers);
+    TForm1 w;
+    const Moves moves{{1, 7, 7}, {0, 8, 7}, {1, 0, 14}, {0, 14, 0}};
+    const Drawn d = draw(w, moves, {last, numbers});
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const QRect area = stoneArea(moves[i].x, moves[i].y);
+        const bool marked = numbers || (last && i + 1 == moves.size());
+        QCOMPARE(d.marked.copy(area) != d.plain.copy(area), marked);
+    }
+    // Outside the stones nothing changed.
+    QImage outside = d.marked.copy();
+    for (const Record::Move& m : moves) {
+        const QRect area = stoneArea(m.x, m.y);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                outside.setPixel(x, y, d.plain.pixel(x, y));
+    }
+    QCOMPARE(outside, d.plain);
+    // Drawing the stones again wipes the marks: the mark of an earlier last move goes.
+    if (last && !numbers) {
+        Moves more = moves;
+        more.push_back({1, 3, 3});
+        const Drawn next = draw(w, more, {last, numbers});
+        QCOMPARE(next.marked.copy(stoneArea(14, 0)), next.plain.copy(stoneArea(14, 0)));
+        QCOMPARE(changedArea(next.plain, next.marked) & stoneArea(3, 3), changedArea(next.plain, next.marked));
+    }
+}
+
+void BoardTest::winningLineIsRinged()
+{
+    TForm1 w;
+    const Moves moves{{1, 3, 3}, {0, 9, 9}, {1, 4, 4}, {0, 9, 10}, {1, 5, 5}, {0, 9, 11}, {1, 6, 6}, {0, 9, 12}, {1, 7, 7}};
+    const Drawn d = draw(w, moves, {false, false});
+    tk::Picture& board = *in(w).boardPicture;
+    const std::vector<view::Cell> line{{3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}};
+    view::drawLine(board.canvas(), line);
+    const QImage ringed = board.image();
+    QRect around;
+    for (const view::Cell& c : line) {
+        const QRect area = stoneArea(c.x, c.y).adjusted(-2, -2, 2, 2);
+        QVERIFY(ringed.copy(area) != d.plain.copy(area));
+        around |= area;
+    }
+    QVERIFY(around.contains(changedArea(d.plain, ringed)));
+    // White's stones beside it keep their pixels.
+    QCOMPARE(ringed.copy(stoneArea(9, 10)), d.plain.copy(stoneArea(9, 10)));
+}
+
+void BoardTest::bannerLeavesTheLineFree_data()
+{
+    QTest::addColumn<Stones>("line");
+    QTest::addColumn<int>("top");
+    // A banner 300 pixels wide and 22 high: from x 75 to 376.
+    QTest::newRow("no line") << Stones{} << 219;
+    QTest::newRow("across the middle row") << line(5, 7, 1, 0, 5) << 189;
+    QTest::newRow("down to the middle row") << line(7, 3, 0, 1, 5) << 249;
+    QTest::newRow("down through the middle") << line(7, 5, 0, 1, 5) << 129;
+    QTest::newRow("beside the banner's ends") << line(0, 5, 0, 1, 5) + line(13, 5, 0, 1, 5) << 219;
+    QTest::newRow("a long diagonal") << line(3, 3, 1, 1, 9) << 69;
+    QTest::newRow("top rows full, bottom free") << [] {
+        Stones s;
+        for (int y = 0; y < 10; ++y)
+            s += line(5, y, 1, 0, 5);
+        return s;
+    }() << 309;
+}
+
+void BoardTest::bannerLeavesTheLineFree()
+{
+    QFETCH(Stones, line);
+    QFETCH(int, top);
+    std::vector<view::Cell> cells;
+    for (const QPoint& p : line)
+        cells.push_back({p.x(), p.y()});
+    QCOMPARE(view::bannerTopFor(300, 22, cells), top);
 }
 
 QTEST_MAIN(BoardTest)

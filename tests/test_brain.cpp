@@ -31,12 +31,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
+QStringList lines(const std::ostringstream& out)
+{
+    return QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Gives the brain one line at a time, each after the answer to the one before, as a manager does.
 QStringList run(const QString& script)
 {
-    std::istringstream in(script.toStdString());
     std::ostringstream out;
-    bot::runBrain(in, out, 1);
-    return QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts);
+    bot::Brain brain(1, out);
+    for (const QString& line : script.split('\n', Qt::SkipEmptyParts)) {
+        if (!brain.handle(line.toStdString()))
+            break;
+        brain.finish();
+    }
+    return lines(out);
 }
 
 int openDescriptors()
@@ -78,6 +88,8 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void stopsThinking_data();
+    void stopsThinking();
     void external_data();
     void external();
     void externalThatCannotStart();
@@ -143,6 +155,8 @@ void BrainTest::commands_data()
     QTest::newRow("an empty board") << "START 15\nBOARD\nDONE\n" << QStringList{"OK", "7,7"};
     QTest::newRow("bad board lines") << "START 15\nBOARD\n1,2\n1,2,4\nx\nDONE\n"
                                      << QStringList{"OK", "ERROR.*", "ERROR.*", "ERROR.*", "7,7"};
+    QTest::newRow("a board cell given twice") << "START 15\nBOARD\n7,7,2\n7,7,1\nDONE\n"
+                                              << QStringList{"OK", "ERROR 7,7 is given twice", "(?!7,7$)" + move};
     QTest::newRow("restart") << "START 15\nTURN 7,7\nRESTART\nBEGIN\n" << QStringList{"OK", move, "OK", "7,7"};
     QTest::newRow("takeback") << "START 15\nBEGIN\nTAKEBACK 7,7\nBEGIN\nTAKEBACK 3,3\nTAKEBACK\n"
                               << QStringList{"OK", "7,7", "OK", "7,7", "ERROR.*", "ERROR.*"};
@@ -161,6 +175,37 @@ void BrainTest::commands()
     QCOMPARE(lines.size(), answers.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(lines[i]).hasMatch(), qPrintable(lines.join(" | ")));
+}
+
+void BrainTest::stopsThinking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("answers");   // after the command, with no move before them
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("END") << "END" << QStringList{} << false;
+    QTest::newRow("RESTART") << "RESTART" << QStringList{"OK"} << true;
+    QTest::newRow("a new board") << "BOARD" << QStringList{} << true;
+    QTest::newRow("ABOUT") << "ABOUT" << QStringList{"name=.*"} << true;
+}
+
+// A search with no limit of time or positions ends only because a command came: the brain then
+// writes no move, and obeys the command (END: it is done).
+void BrainTest::stopsThinking()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, goesOn);
+    std::ostringstream out;
+    bot::Brain brain(5, out, std::chrono::hours(24 * 365));
+    for (const char* line : {"START 15", "BOARD", "7,7,1", "8,8,2", "8,6,1", "DONE"})
+        QVERIFY(brain.handle(line));
+    QCOMPARE(brain.handle(command.toStdString()), goesOn);
+    brain.finish();
+    QStringList got = lines(out);
+    QVERIFY2(!got.isEmpty() && got.takeFirst() == "OK", qPrintable(got.join(" | ")));
+    QCOMPARE(got.size(), answers.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(got[i]).hasMatch(), qPrintable(got.join(" | ")));
 }
 
 void BrainTest::external_data()
@@ -461,7 +506,8 @@ void BrainTest::program_data()
     QTest::addColumn<QString>("out");    // pattern for standard output
     QTest::addColumn<QString>("err");    // pattern for standard error
 
-    QTest::newRow("brain until END") << QStringList{"--brain", "--level", "1"} << QByteArray("START 15\r\nBEGIN\r\nEND\r\nBEGIN\r\n") << 0 << "OK\r?\n7,7\r?\n" << "";
+    QTest::newRow("brain until END") << QStringList{"--brain", "--level", "1"} << QByteArray("START 15\r\nEND\r\nBEGIN\r\n") << 0 << "OK\r?\n" << "";
+    QTest::newRow("a move at the end of input") << QStringList{"--brain", "--level", "1"} << QByteArray("START 15\nBEGIN\n") << 0 << "OK\n7,7\n" << "";
     QTest::newRow("brain until end of input") << QStringList{"--brain"} << QByteArray("ABOUT\n") << 0 << "name=.*\n" << "";
     QTest::newRow("bad level") << QStringList{"--brain", "--level", "9"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*level[^\n]*\n";
     QTest::newRow("unknown option") << QStringList{"--brian"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*brian[^\n]*\n";

@@ -22,7 +22,7 @@
 
 using Names = QMap<QString, QString>;
 using Stones = QList<QPoint>;
-using OptionalMove = std::optional<Move>;
+using OptionalMove = std::optional<Stone>;
 Q_DECLARE_METATYPE(Stones)
 Q_DECLARE_METATYPE(OptionalMove)
 
@@ -89,7 +89,6 @@ private slots:
     void statusChangesAreAnnounced();
     void boardSpeech_data();
     void boardSpeech();
-    void moveWatch();
     void boardDescriptionFollowsThePlay();
     void attentionOnlyInTheBackground_data();
     void attentionOnlyInTheBackground();
@@ -168,14 +167,20 @@ void DesktopTest::boardSpeech_data()
     QTest::newRow("first move is mine")
         << Stones{} << Stones{} << 1 << 1 << 1 << OptionalMove() << "No stones yet. Your turn, you play black.";
     QTest::newRow("white answered")
-        << Stones{{7, 7}} << Stones{{7, 8}} << 1 << 1 << 1 << OptionalMove(Move{0, {7, 8}})
+        << Stones{{7, 7}} << Stones{{7, 8}} << 1 << 1 << 1 << OptionalMove(Stone{0, 7, 8})
         << "White played column 8, row 9. Your turn, you play black.";
     QTest::newRow("I played white in the corner")
-        << Stones{{7, 7}} << Stones{{14, 0}} << 1 << 0 << 1 << OptionalMove(Move{0, {14, 0}})
+        << Stones{{7, 7}} << Stones{{14, 0}} << 1 << 0 << 1 << OptionalMove(Stone{0, 14, 0})
         << "White played column 15, row 1. Your opponent's turn, black to play.";
     QTest::newRow("five in a row")
         << Stones{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}} << Stones{{0, 5}, {1, 5}, {2, 5}, {3, 5}} << 1 << 0 << 0
-        << OptionalMove(Move{1, {4, 0}}) << "Black played column 5, row 1. Black has five in a row.";
+        << OptionalMove(Stone{1, 4, 0}) << "Black played column 5, row 1. Black has five in a row.";
+    Stones black, white;
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            ((x / 2 + y) % 2 ? white : black) << QPoint(x, y);
+    QTest::newRow("full board") << black << white << 1 << 1 << 0 << OptionalMove(Stone{1, 14, 13})
+                                << "Black played column 15, row 14. The board is full: the match is a draw.";
 }
 
 void DesktopTest::boardSpeech()
@@ -198,28 +203,6 @@ void DesktopTest::boardSpeech()
     QCOMPARE(QString::fromStdString(::boardSpeech(g, last)), said);
 }
 
-void DesktopTest::moveWatch()
-{
-    game g;
-    MoveWatch watch;
-    QVERIFY(!watch.update(g));
-    g.place(1, 3, 4);
-    QCOMPARE(watch.update(g), OptionalMove(Move{1, {3, 4}}));
-    // Nothing new: still the last move.
-    QCOMPARE(watch.update(g), OptionalMove(Move{1, {3, 4}}));
-    g.place(0, 0, 14);
-    QCOMPARE(watch.update(g), OptionalMove(Move{0, {0, 14}}));
-    // A new match: the board is emptied.
-    g.clear();
-    QVERIFY(!watch.update(g));
-    // Emptied and the first stone of the next match already on it.
-    g.place(1, 9, 9);
-    watch.update(g);
-    g.clear();
-    g.place(0, 2, 2);
-    QCOMPARE(watch.update(g), OptionalMove(Move{0, {2, 2}}));
-}
-
 void DesktopTest::boardDescriptionFollowsThePlay()
 {
     TForm1 w;
@@ -235,6 +218,9 @@ void DesktopTest::boardDescriptionFollowsThePlay()
     in(w).drawStones();
     QCOMPARE(accessibleText(in(w).ui.im, QAccessible::Description),
              QString("White played column 8, row 9. Your turn, you play black."));
+    // Once the game is stopped nobody is to move.
+    w.stopGame();
+    QCOMPARE(accessibleText(in(w).ui.im, QAccessible::Description), QString("No stones yet."));
 }
 
 void DesktopTest::attentionOnlyInTheBackground_data()
@@ -265,9 +251,9 @@ void DesktopTest::attentionOnlyInTheBackground()
 
     in(w).theGame.turn = 0; // the peer's turn
     if (byChat)
-        w.chatReceived("Bob: your move");
+        in(w).table.chatReceived("Bob: your move");
     else
-        w.peerMoved(7, 7);
+        in(w).table.peerMoved(7, 7);
     QCOMPARE(asked, QList<QWidget*>(alerts, &w));
 }
 

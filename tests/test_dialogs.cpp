@@ -114,7 +114,7 @@ QString focused()
 }
 
 // " Error: " and the C library's text for some error number.
-enum class Path { click, keyOnButton, keyInField, closeBox };
+enum class Path { click, keyOnButton, keyInField, closeBox, escape };
 
 } // namespace
 
@@ -135,8 +135,10 @@ private slots:
     void settingsAbandoned();
     void settingsOk_data();
     void settingsOk();
-    void enterStoresNothing_data();
-    void enterStoresNothing();
+    void enterAccepts_data();
+    void enterAccepts();
+    void escapeCloses_data();
+    void escapeCloses();
     void connectKeepsTyped_data();
     void connectKeepsTyped();
     void connectJoins_data();
@@ -295,6 +297,8 @@ void TestDialogs::settingsAbandoned_data()
 
     QTest::newRow("Cancel") << Path::click;
     QTest::newRow("close box") << Path::closeBox;
+    QTest::newRow("Escape") << Path::escape;
+    QTest::newRow("Enter on Cancel") << Path::keyOnButton;
 }
 
 void TestDialogs::settingsAbandoned()
@@ -316,10 +320,16 @@ void TestDialogs::settingsAbandoned()
     QCOMPARE(ui.name->text(), QStringLiteral("Bob"));
     QCOMPARE(ui.port->lineEdit()->text(), QStringLiteral("5000"));
 
-    if (path == Path::click)
+    if (path == Path::click) {
         QTest::mouseClick(ui.Button2, Qt::LeftButton);
-    else
+    } else if (path == Path::escape) {
+        QTest::keyClick(ui.port->lineEdit(), Qt::Key_Escape);
+    } else if (path == Path::keyOnButton) {
+        ui.Button2->setFocus();
+        QTest::keyClick(ui.Button2, Qt::Key_Return);
+    } else {
         p.form2.close();
+    }
     QVERIFY(!p.form2.isVisible());
     QCOMPARE(bytes(p.form1.playerName()), QByteArray("Ann"));
     QCOMPARE(p.form1.serverPort(), 4000);
@@ -343,6 +353,8 @@ void TestDialogs::settingsOk_data()
     QTest::newRow("Latin-1 nickname, letters")
         << "Zo\u00eb" << "abc" << Path::keyOnButton << QByteArray("Zo\xeb") << 0 << "0";
     QTest::newRow("leading zeros") << "Eve" << "0042" << Path::keyOnButton << QByteArray("Eve") << 42 << "42";
+    // Return where the field has no use for it: the port is settled as when the field is left.
+    QTest::newRow("Return in the port, above") << "Cy" << "70000" << Path::keyInField << QByteArray("Cy") << 65535 << "65535";
 }
 
 // "OK", clicked or given Enter after tabbing to it, stores the fields; the next opening shows
@@ -362,6 +374,8 @@ void TestDialogs::settingsOk()
     QVERIFY(typeInto(ui.port->lineEdit(), port));
     if (path == Path::click) {
         QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    } else if (path == Path::keyInField) {
+        QTest::keyClick(ui.port->lineEdit(), Qt::Key_Return);
     } else {
         QTest::keyClick(ui.port->lineEdit(), Qt::Key_Tab);
         QVERIFY(ui.Button1->hasFocus());
@@ -376,23 +390,26 @@ void TestDialogs::settingsOk()
     QTEST(ui.port->lineEdit()->text(), "shownPort");
 }
 
-void TestDialogs::enterStoresNothing_data()
+void TestDialogs::enterAccepts_data()
 {
     QTest::addColumn<Which>("which");
     QTest::addColumn<QString>("field");
+    QTest::addColumn<Qt::Key>("key");
 
-    QTest::newRow("settings nickname") << Which::settings << "name";
-    QTest::newRow("settings port") << Which::settings << "port";
-    QTest::newRow("connect port") << Which::connect << "port";
+    QTest::newRow("settings nickname, Return") << Which::settings << "name" << Qt::Key_Return;
+    QTest::newRow("settings port, keypad Enter") << Which::settings << "port" << Qt::Key_Enter;
+    QTest::newRow("connect port, Return") << Which::connect << "port" << Qt::Key_Return;
 }
 
-void TestDialogs::enterStoresNothing()
+// Return or Enter in a field that has no use for it does what the dialog's first button does.
+void TestDialogs::enterAccepts()
 {
     QFETCH(Which, which);
     QFETCH(QString, field);
+    QFETCH(Qt::Key, key);
 
     Program p;
-    const net::Settings before = p.form1.settings();
+    const net::Settings before{p.form1.playerName(), p.form1.serverPort(), in(p.form1).joinAddress(), in(p.form1).joinPort()};
     QVERIFY(p.show(which));
     tk::Dialog& d = p.dialog(which);
     if (which == Which::connect)
@@ -403,14 +420,41 @@ void TestDialogs::enterStoresNothing()
     QVERIFY(edit);
     QVERIFY(typeInto(edit, "3000"));
 
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        QTest::keyClick(edit, key);
-    QVERIFY(d.isVisible());
-    QCOMPARE(edit->text(), QStringLiteral("3000"));
-    QCOMPARE(bytes(p.form1.playerName()), bytes(before.playerName));
-    QCOMPARE(p.form1.serverPort(), before.serverPort);
-    QCOMPARE(bytes(in(p.form1).joinAddress()), bytes(before.joinAddress));
-    QCOMPARE(in(p.form1).joinPort(), before.joinPort);
+    QTest::keyClick(edit, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(!d.isVisible());
+    const bool name = which == Which::settings && field == "name";
+    const bool port = which == Which::settings && field == "port";
+    QCOMPARE(bytes(p.form1.playerName()), name ? QByteArray("3000") : bytes(before.playerName));
+    QCOMPARE(p.form1.serverPort(), port ? 3000 : before.serverPort);
+    if (which == Which::connect) {
+        QCOMPARE(bytes(in(p.form1).joinAddress()), QByteArray("127.0.0.1"));
+        QCOMPARE(in(p.form1).joinPort(), 3000);
+        QVERIFY(in(p.form1).joinThread());
+    } else {
+        QVERIFY(!in(p.form1).joinThread());
+    }
+}
+
+void TestDialogs::escapeCloses_data()
+{
+    QTest::addColumn<Which>("which");
+    QTest::newRow("settings") << Which::settings;
+    QTest::newRow("connect") << Which::connect;
+}
+
+// Escape leaves the dialog as Cancel does: nothing stored, nothing joined.
+void TestDialogs::escapeCloses()
+{
+    QFETCH(Which, which);
+    Program p;
+    const std::string name = p.form1.playerName();
+    QVERIFY(p.show(which));
+    tk::Dialog& d = p.dialog(which);
+    QLineEdit* edit = which == Which::settings ? p.form2.ui->name : p.form3.ui->ip;
+    QVERIFY(typeInto(edit, "127.0.0.1"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(p.form1.playerName(), name);
     QVERIFY(!in(p.form1).joinThread());
 }
 
@@ -420,6 +464,8 @@ void TestDialogs::connectKeepsTyped_data()
 
     QTest::newRow("Cancel") << Path::click;
     QTest::newRow("close box") << Path::closeBox;
+    QTest::newRow("Escape") << Path::escape;
+    QTest::newRow("Enter on Cancel") << Path::keyOnButton;
 }
 
 // What was typed stays for the next opening; nothing is stored and the hosted game goes on.
@@ -509,6 +555,7 @@ void TestDialogs::namePrompt_data()
     QTest::newRow("Enter on OK") << "Bob" << Path::keyOnButton << QByteArray("Bob");
     QTest::newRow("OK clicked") << "" << Path::click << QByteArray("");
     QTest::newRow("close box") << "Bob" << Path::closeBox << QByteArray("Unnamed");
+    QTest::newRow("Escape") << "Bob" << Path::escape << QByteArray("Unnamed");
 }
 
 void TestDialogs::namePrompt()
@@ -538,6 +585,9 @@ void TestDialogs::namePrompt()
         break;
     case Path::closeBox:
         p.form4.close();
+        break;
+    case Path::escape:
+        QTest::keyClick(ui.name, Qt::Key_Escape);
         break;
     }
     QVERIFY(!p.form4.isVisible());

@@ -51,7 +51,7 @@ int playOut(engine::Engine& attacker, engine::Engine& defender, int moves)
 {
     for (int i = 0; i < moves && attacker.winner() == Empty && !attacker.full(); ++i) {
         engine::Engine& e = i % 2 == 0 ? attacker : defender;
-        const Move m = e.best(300ms);
+        const Move m = e.bestByNodes(200'000);
         if (!attacker.play(m) || !defender.play(m))
             return -2;
     }
@@ -73,6 +73,8 @@ private slots:
     void tactics();
     void defends_data();
     void defends();
+    void noFalseMates_data();
+    void noFalseMates();
     void cancelled();
     void wholeGame();
 };
@@ -185,7 +187,7 @@ void EngineTest::legality()
     QVERIFY(e.play({4, 0}));
     QCOMPARE(e.winner(), Black);
     QVERIFY(!e.play({0, 5}));
-    QCOMPARE(e.best(10ms), Move{});
+    QCOMPARE(e.bestByNodes(1000), Move{});
     QVERIFY(e.take({2, 0}));
     QCOMPARE(e.winner(), Empty);
     QVERIFY(!e.take({2, 0}));
@@ -197,7 +199,7 @@ void EngineTest::legality()
             QVERIFY(e.place({x, y}, (x / 2 + y) % 2 ? Black : White));
     QCOMPARE(e.winner(), Empty);
     QVERIFY(e.full());
-    QCOMPARE(e.best(10ms), Move{});
+    QCOMPARE(e.bestByNodes(1000), Move{});
 }
 
 void EngineTest::tactics_data()
@@ -223,7 +225,7 @@ void EngineTest::tactics()
     engine::Engine e(4), defender(4);
     const Moves answers = setUp(e, top, rows, toMove);
     setUp(defender, top, rows, toMove);
-    const Move m = e.best(400ms);
+    const Move m = e.bestByNodes(300'000);
     QVERIFY2(answers.contains(m), show(m));
     if (wins) {
         QCOMPARE(playOut(e, defender, 20), toMove);
@@ -276,9 +278,51 @@ void EngineTest::defends()
     setUp(e, top, rows, 1 - toMove);
     QVERIFY(forcedWin().onBoard());
     setUp(e, top, rows, toMove);
-    const Move m = e.best(400ms);
+    const Move m = e.bestByNodes(300'000);
     QVERIFY(e.play(m));
     QVERIFY2(!forcedWin().onBoard(), show(m));
+}
+
+void EngineTest::noFalseMates_data()
+{
+    QTest::addColumn<QString>("moves");
+    // Positions where the engine before mate scores were proven claimed a win in as many plies
+    // for the side to move but made no five in them against a defender (bench/claims). In "12
+    // plies, white" it did not win at all: there its claim was false.
+    QTest::newRow("14 plies") << "8,9 9,8 6,9 9,10 6,10 9,9 9,11 6,8 5,9 8,8 7,8 7,7 10,10 9,7 9,6 8,7 6,7";
+    QTest::newRow("12 plies") << "9,8 9,5 7,6 10,6 8,7 6,5 8,8 11,7 8,4 7,5 8,5 8,6 6,7 5,8 10,8 11,8 7,7 9,7";
+    QTest::newRow("16 plies") << "5,9 9,8 9,5 10,8 8,8 10,9 7,7 10,7 10,6 8,6 8,4 11,7 9,7 7,9 7,5 7,6 6,5 5,5";
+    QTest::newRow("10 plies") << "7,9 7,8 6,6 6,9 8,7 5,10 8,8 3,12 4,11 6,7 8,9 8,6";
+    QTest::newRow("12 plies, white") << "8,6 7,9 8,8 9,9 6,9 8,10 6,8 7,11 6,12 8,9 9,6 10,6 11,7";
+    QTest::newRow("8 plies") << "5,7 7,5 9,7 7,4 7,7 7,3 7,6 6,7 7,9 7,2 7,1 6,8 9,6 6,6";
+}
+
+// Wherever the engine claims a win, at any budget, it wins against a defender (not always by the
+// shortest road: after the first moves, the search for wins by threats may find a longer one).
+void EngineTest::noFalseMates()
+{
+    QFETCH(QString, moves);
+    const auto setUp = [&](engine::Engine& e) {
+        e.newMatch();
+        for (const QString& m : moves.split(' '))
+            QVERIFY(e.play({m.section(',', 0, 0).toInt(), m.section(',', 1, 1).toInt()}));
+    };
+    for (const std::int64_t nodes : {20'000, 100'000, 400'000}) {
+        engine::Engine e(5), defender(5);
+        setUp(e);
+        e.bestByNodes(nodes);
+        const int plies = e.stats().mate;
+        if (plies <= 0)
+            continue;
+        setUp(e);
+        setUp(defender);
+        const int side = e.toMove();
+        for (int k = 0; k < 60 && e.winner() == Empty; ++k) {
+            const Move m = (k % 2 == 0 ? e : defender).bestByNodes(nodes);
+            QVERIFY(e.play(m) && defender.play(m));
+        }
+        QVERIFY2(e.winner() == side, qPrintable(QString("claimed a win in %1 plies at %2 positions").arg(plies).arg(nodes)));
+    }
 }
 
 // A cancel flag that is already set: the engine answers at once with a legal move even when
@@ -304,7 +348,7 @@ void EngineTest::wholeGame()
     game g;
     for (int n = 0; n < 225 && a.winner() == Empty; ++n) {
         engine::Engine& e = n % 2 == 0 ? a : b;
-        const Move m = e.best(30ms);
+        const Move m = e.bestByNodes(20'000);
         const int colour = a.toMove();
         QVERIFY2(a.play(m) && b.play(m), show(m));
         g.place(colour, m.x, m.y);

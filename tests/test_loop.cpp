@@ -147,8 +147,10 @@ class LoopTest : public QObject {
 private slots:
     void hostPlaysAGame();
     void queuedMessagesLeaveInOrder();
-    void hostAnswersEachGreetingWithTheCurrentName();
+    void hostAnswersTheFirstGreetingWithTheCurrentName();
+    void laterGreetingsNeitherStallTheHostNorRenameThePeer();
     void peerLeavesWithoutAGreeting();
+    void lastMoveBeforeLeavingCounts();
     void failedSendShowsTheError();
     void portInUse();
     void failedListenDoesNotHoldUpAStop();
@@ -239,7 +241,7 @@ void LoopTest::queuedMessagesLeaveInOrder()
     QCOMPARE(t.receive(peer, 1), std::string("r"));
 }
 
-void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
+void LoopTest::hostAnswersTheFirstGreetingWithTheCurrentName()
 {
     Session t;
     FakeWindow& w = t.w;
@@ -253,27 +255,93 @@ void LoopTest::hostAnswersEachGreetingWithTheCurrentName()
     put(peer, "\x0B" "anon");
     QVERIFY(t.until([&] { return w.hasChat(": anon"); }));
 
+    // A later greeting is shown, but neither answered nor renames the peer.
     w.set.playerName = "";
     put(peer, "\x0A" "Bo\tb");
     QVERIFY(t.until([&] { return w.hasChat("*** Bo b has joined your game."); }));
-    QCOMPARE(t.receive(peer, 1), std::string("\x0A"));
-    host->queueMove("1 1"); // and nothing more came with the empty name
+    host->queueMove("1 1");
     QCOMPARE(t.receive(peer, "\x0C" "1 1"), std::string("\x0C" "1 1"));
+    put(peer, "\x0B" "still anon");
+    QVERIFY(t.until([&] { return w.hasChat(": still anon"); }));
+}
+
+// Only the first greeting counts: later ones are shown, but neither queue an answer, which
+// would hold the line quiet after it, nor rename the peer. A name is shown short.
+void LoopTest::laterGreetingsNeitherStallTheHostNorRenameThePeer()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    const std::string name = "Bob" + std::string(64 * 1024, 'o');
+    put(peer, "\x0A" + name);
+    const std::string shown = name.substr(0, 32);
+    QVERIFY(t.until([&] { return w.hasChat("*** " + shown + " has joined your game."); }));
+    std::string flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += "\x0A" "Mallory";
+    put(peer, flood);
+    QVERIFY(t.until([&] { return w.chat.size() == 1001; }));
+    QCOMPARE(w.chat.back(), std::string("*** Mallory has joined your game."));
+    QVERIFY(host->queued().size() <= 1);
+    host->queueMove("7 7");
+    QCOMPARE(t.receive(peer, "\x0A" "Alice" "\x0C" "7 7"), std::string("\x0A" "Alice" "\x0C" "7 7"));
+    put(peer, "\x0B" "hi");
+    QVERIFY(t.until([&] { return w.hasChat(shown + ": hi"); }));
 }
 
 void LoopTest::peerLeavesWithoutAGreeting()
 {
     Session t;
     FakeWindow& w = t.w;
+    w.set.serverPort = freePort();
+    net::Hosting hosting;
+    hosting.greetingLimit = 1h; // only the close can end these connections
+    t.start<listener>(loopback, hosting);
+    const std::string started = " Game started at address 127.0.0.1, port " + std::to_string(w.set.serverPort);
+    const std::string joined = " A client has connected (127.0.0.1)";
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    // Connected and gone before greeting, as a port scanner goes, with or without a few bytes of
+    // something else: the host listens again, and nobody "has quit".
+    {
+        net::Socket scanner = t.player();
+        QVERIFY(scanner.valid());
+    }
+    QVERIFY(t.until([&] { return w.status() == started; }));
+    {
+        net::Socket scanner = t.player();
+        QVERIFY(scanner.valid());
+        put(scanner, "\x16\x03\x01"); // the start of a TLS hello: no kind byte of ours
+    }
+    QVERIFY(t.until([&] { return w.status() == started; }));
+
+    net::Socket bob = t.player();
+    QVERIFY(bob.valid());
+    put(bob, "\x0A" "Bob");
+    QVERIFY(t.until([&] { return w.hasChat("*** Bob has joined your game."); }));
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+    QCOMPARE(w.statuses, (std::vector<std::string>{started, joined, started, joined, started, joined}));
+}
+
+// A move that might still go on ("7 1" of "7 14") is held for the rest; when the peer leaves
+// right after it, it was whole, and counts before the peer's leaving.
+void LoopTest::lastMoveBeforeLeavingCounts()
+{
+    Session t;
+    FakeWindow& w = t.w;
     auto* host = t.host();
     QVERIFY(host);
-    const int port = w.set.serverPort;
-    connectTo(port); // and gone at once
+    {
+        net::Socket peer = t.player();
+        QVERIFY(peer.valid());
+        put(peer, "\x0A" "Bob" "\x0C" "7 1");
+    }
     QVERIFY(t.until([&] { return host->finished(); }));
-    QCOMPARE(w.statuses, (std::vector<std::string>{" Game started at address 127.0.0.1, port " + std::to_string(port),
-                                                   " A client has connected (127.0.0.1)",
-                                                   " 127.0.0.1 has quit the game."}));
-    QVERIFY(!host->connected);
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{7, 1}}));
+    QCOMPARE(w.status(), std::string(" 127.0.0.1 has quit the game."));
 }
 
 void LoopTest::failedSendShowsTheError()

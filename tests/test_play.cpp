@@ -68,10 +68,12 @@ private slots:
     void clicksThatPlaceNothing_data();
     void clicksThatPlaceNothing();
     void everyMouseButtonPlays();
+    void keysPlayAsAClickDoes();
     void noClickBeforeTheGreetingOrAfterTheEnd();
     void winningClickDrawsTheStoneThenTheBanner();
     void losingShowsItsBanner();
-    void fullBoardEndsNothing();
+    void fullBoardIsADraw();
+    void clickAfterTheMatchRestarts_data();
     void clickAfterTheMatchRestarts();
     void chatLinesReachTheOutboxInOrder();
     void chatWithoutAConnectionDoesNothing();
@@ -85,6 +87,7 @@ private slots:
 
 private:
     Idle* connectHost();
+    void fillTheBoard();
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
     std::unique_ptr<TForm1> w;
@@ -106,7 +109,7 @@ void PlayTest::cleanup()
 // A greeted host: black, to move.
 Idle* PlayTest::connectHost()
 {
-    auto t = tk::startThread<Idle>(*w, unused);
+    auto t = tk::startThread<Idle>(in(*w).table, unused);
     Idle* idle = t.get();
     in(*w).setCurrent(std::move(t));
     idle->connected = true;
@@ -131,7 +134,28 @@ void PlayTest::clickPlaysAMove()
     QCOMPARE(status(*w), QString("Oponents turn..."));
     // The stone shows on the board picture.
     const QImage& black = in(*w).ui.black->picture().image();
-    QCOMPARE(in(*w).boardPicture->image().pixel(30 * 3 + 4 + 13, 30 * 12 + 4 + 13), black.pixel(13, 13));
+    QCOMPARE(in(*w).boardPicture->image().pixel(30 * 3 + 4 + 5, 30 * 12 + 4 + 13), black.pixel(5, 13));
+    // The last move has its mark in the middle of the stone.
+    QVERIFY(in(*w).boardPicture->image().pixel(30 * 3 + 4 + 13, 30 * 12 + 4 + 13) != black.pixel(13, 13));
+}
+
+void PlayTest::keysPlayAsAClickDoes()
+{
+    Idle* c = connectHost();
+    view::BoardWidget* board = in(*w).ui.im;
+    QTest::keyClick(in(*w).ui.message, Qt::Key_Tab);
+    QVERIFY(board->hasFocus());
+    QTest::keyClick(board, Qt::Key_Right);
+    QTest::keyClick(board, Qt::Key_Down);
+    QTest::keyClick(board, Qt::Key_Return);
+    QCOMPARE(in(*w).theGame.at(8, 8), 1);
+    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Move, "8 8"}}));
+    QCOMPARE(status(*w), QString("Oponents turn..."));
+    // Out of turn, as with a click, nothing is played.
+    QTest::keyClick(board, Qt::Key_Home);
+    QTest::keyClick(board, Qt::Key_Space);
+    QVERIFY(in(*w).theGame.isFree(0, 8));
+    QCOMPARE(c->queued().size(), std::size_t(1));
 }
 
 void PlayTest::clicksThatPlaceNothing_data()
@@ -238,29 +262,55 @@ void PlayTest::losingShowsItsBanner()
     QCOMPARE(in(*w).boardPicture->image(), in(ref).boardPicture->image());
 }
 
-void PlayTest::fullBoardEndsNothing()
+// Pairs of columns whose colours swap from row to row: no five anywhere. The last stone is
+// black's, so white, who moved second, is to move.
+void PlayTest::fillTheBoard()
 {
-    Idle* c = connectHost();
-    // Pairs of columns whose colours swap from row to row: no five anywhere.
     for (int x = 0; x < 15; ++x)
         for (int y = 0; y < 15; ++y)
             in(*w).theGame.place((x / 2 + y) % 2, x, y);
-    QCOMPARE(in(*w).theGame.winner(), -1);
-    in(*w).updateStatus();
-    QVERIFY(!in(*w).gameOver());
-    click(centre(7, 7));
-    QVERIFY(!in(*w).gameOver());
-    QVERIFY(c->queued().empty());
+    in(*w).theGame.turn = 0;
+    in(*w).drawStones();
 }
 
+void PlayTest::fullBoardIsADraw()
+{
+    connectHost();
+    fillTheBoard();
+    QCOMPARE(in(*w).theGame.winner(), -1);
+    in(*w).updateStatus();
+    QVERIFY(in(*w).gameOver());
+    QCOMPARE(status(*w), QString("Click on the board to play again."));
+    TForm1 ref;
+    in(ref).theGame = in(*w).theGame;
+    in(ref).drawStones();
+    in(ref).showBanner("The match is a draw.");
+    QCOMPARE(in(*w).boardPicture->image(), in(ref).boardPicture->image());
+}
+
+void PlayTest::clickAfterTheMatchRestarts_data()
+{
+    QTest::addColumn<bool>("draw");
+    QTest::newRow("after a win") << false;
+    QTest::newRow("after a draw") << true;
+}
+
+// The next match begins with the loser, or after a draw with the player who moved second:
+// white either way here.
 void PlayTest::clickAfterTheMatchRestarts()
 {
+    QFETCH(bool, draw);
     Idle* c = connectHost();
-    for (int x = 0; x < 4; ++x)
-        in(*w).theGame.place(1, x, 3);
-    click(centre(4, 3));
+    if (draw) {
+        fillTheBoard();
+        in(*w).updateStatus();
+    } else {
+        for (int x = 0; x < 4; ++x)
+            in(*w).theGame.place(1, x, 3);
+        click(centre(4, 3));
+    }
     QVERIFY(in(*w).gameOver());
-    QCOMPARE(in(*w).theGame.turn, 0); // the loser, white, is to move
+    QCOMPARE(in(*w).theGame.turn, 0);
 
     const auto before = c->queued().size();
     click(centre(10, 10));
@@ -315,11 +365,11 @@ void PlayTest::stopGameForgetsAndWipes()
     Idle* c = connectHost();
     click(centre(6, 6));
     in(*w).showBanner("You have lost the match!");
-    QVERIFY(w->isCurrent(*c));
+    QVERIFY(in(*w).table.isCurrent(*c));
     w->stopGame();
     QVERIFY(!in(*w).current());
     QVERIFY(!w->isConnected());
-    QVERIFY(!w->isCurrent(*c));
+    QVERIFY(!in(*w).table.isCurrent(*c));
     QVERIFY(in(*w).theGame.isFree(6, 6));
     TForm1 clean;
     QCOMPARE(in(*w).boardPicture->image(), in(clean).boardPicture->image());

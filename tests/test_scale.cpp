@@ -91,7 +91,14 @@ void ScaleTest::stonesAreTheArtPixelForPixel()
                 if (stone.pixel(x, y) != key)
                     expected.setPixel(at + QPoint(x, y), stone.pixel(x, y));
     }
-    QCOMPARE(in(w).boardPicture->image(), expected);
+    // The stone placed last carries the mark of the last move in its middle, and only there.
+    const QImage& drawn = in(w).boardPicture->image();
+    const QRect mark((30 * 7 + 4 + 7) * r, (30 * 0 + 4 + 7) * r, 12 * r, 12 * r);
+    QVERIFY(drawn.copy(mark) != expected.copy(mark));
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            expected.setPixel(x, y, drawn.pixel(x, y));
+    QCOMPARE(drawn, expected);
 }
 
 void ScaleTest::restoreBringsBackTheArt()

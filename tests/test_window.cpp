@@ -1,12 +1,16 @@
 // The main window as the player first sees it, and the error box for a failing handler.
 #include "MainWindowProbe.h"
+#include "app/Options.h"
 #include "toolkit/Application.h"
 #include "ui_Main.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,8 +24,11 @@ private slots:
     void controls_data();
     void controls();
     void texts();
-    void onlyTheEntryLineTakesTab();
+    void tabGoesBetweenTheEntryLineAndTheBoard();
     void menu();
+    void displayChoicesAreRemembered();
+    void colourOption_data();
+    void colourOption();
     void handlerExceptionShowsTheErrorBox();
 };
 
@@ -93,7 +100,7 @@ void WindowTest::texts()
     QVERIFY(!in(w).current());
 }
 
-void WindowTest::onlyTheEntryLineTakesTab()
+void WindowTest::tabGoesBetweenTheEntryLineAndTheBoard()
 {
     TForm1 w;
     w.show();
@@ -102,18 +109,25 @@ void WindowTest::onlyTheEntryLineTakesTab()
     for (QWidget* c : w.findChildren<QWidget*>())
         if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(&w) && c->isEnabled())
             tabStops << c;
-    QCOMPARE(tabStops, QList<QWidget*>{in(w).ui.message});
-    in(w).ui.message->setFocus();
-    QTest::keyClick(&w, Qt::Key_Tab);
+    QCOMPARE(tabStops, (QList<QWidget*>{in(w).ui.im, in(w).ui.message}));
+    // The entry line has the keyboard first, so that a player can chat at once.
     QCOMPARE(QApplication::focusWidget(), in(w).ui.message);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.im);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.message);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), in(w).ui.im);
 }
 
 void WindowTest::menu()
 {
     TForm1 w;
     const QList<QAction*> top = w.menuBar()->actions();
-    QCOMPARE(top.size(), 1);
-    QCOMPARE(top[0]->text(), QString("Game"));
+    QCOMPARE(top.size(), 2);
+    // "Game" keeps its text; the ampersand only marks the letter Alt opens it with.
+    QCOMPARE(top[0]->text(), QString("&Game"));
+    QCOMPARE(top[0]->iconText(), QString("Game"));
     QStringList entries;
     for (QAction* a : top[0]->menu()->actions()) {
         entries << (a->isSeparator() ? QString("-") : a->text());
@@ -121,6 +135,66 @@ void WindowTest::menu()
         QVERIFY(a->shortcut().isEmpty());
     }
     QCOMPARE(entries, (QStringList{"Host game", "Join game", "-", "Settings", "-", "Exit"}));
+    // The new commands come after it, in a menu of their own.
+    QCOMPARE(top[1]->text(), QString("&Match"));
+}
+
+void WindowTest::displayChoicesAreRemembered()
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    {
+        TForm1 first;
+        // At first: the last move marked, no numbers, colours alternating against the computer.
+        QVERIFY(in(first).ui.MarkLast1->isChecked());
+        QVERIFY(!in(first).ui.Numbers1->isChecked());
+        QVERIFY(in(first).ui.ColourAlternate1->isChecked());
+        in(first).ui.MarkLast1->trigger();
+        in(first).ui.Numbers1->trigger();
+        in(first).ui.ColourWhite1->trigger();
+        QVERIFY(!in(first).ui.ColourAlternate1->isChecked());
+    }
+    TForm1 next;
+    QVERIFY(!in(next).ui.MarkLast1->isChecked());
+    QVERIFY(in(next).ui.Numbers1->isChecked());
+    QVERIFY(in(next).ui.ColourWhite1->isChecked());
+    QVERIFY(!QDir(dir.path()).isEmpty());
+    // A colour from the command line shows in the menu for its run, and is not kept.
+    next.playComputer(1, computer::Side::black);
+    QVERIFY(in(next).ui.ColourBlack1->isChecked());
+    in(next).ui.Numbers1->trigger();
+    TForm1 third;
+    QVERIFY(in(third).ui.ColourWhite1->isChecked());
+    QVERIFY(!in(third).ui.Numbers1->isChecked());
+}
+
+void WindowTest::colourOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("side"); // -1: none chosen; -2: refused with exit code 2
+    QTest::newRow("not given") << QStringList{"--computer"} << -1;
+    QTest::newRow("black") << QStringList{"--computer", "--color", "black"} << int(computer::Side::black);
+    QTest::newRow("white") << QStringList{"--computer", "--color=white"} << int(computer::Side::white);
+    QTest::newRow("alternate") << QStringList{"--color", "alternate", "--computer"} << int(computer::Side::alternate);
+    QTest::newRow("another colour") << QStringList{"--computer", "--color", "red"} << -2;
+    QTest::newRow("capitals") << QStringList{"--computer", "--color", "White"} << -2;
+    QTest::newRow("without the computer") << QStringList{"--color", "white"} << -2;
+    QTest::newRow("no value") << QStringList{"--computer", "--color"} << -2;
+}
+
+void WindowTest::colourOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, side);
+    const ParsedOptions o = readOptions(QStringList{"pentalink"} + arguments);
+    if (side == -2) {
+        QCOMPARE(o.exitCode, 2);
+        QVERIFY(o.message.contains("color"));
+        return;
+    }
+    QCOMPARE(o.exitCode, -1);
+    QCOMPARE(o.options.computerLevel, 4);
+    QCOMPARE(o.options.side ? int(*o.options.side) : -1, side);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 
 namespace tk {
 
@@ -46,6 +47,33 @@ QFont Canvas::qfont() const
 int Canvas::textWidth(const std::string& text) const
 {
     return QFontMetrics(qfont()).horizontalAdvance(qtext(text));
+}
+
+int Canvas::textHeight() const
+{
+    return QFontMetrics(qfont()).height();
+}
+
+void Canvas::disc(QPointF centre, qreal radius, const QColor& colour)
+{
+    QPainter p(&target_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(centre, radius, radius);
+    p.end();
+    notify();
+}
+
+void Canvas::ring(QPointF centre, qreal radius, const QColor& colour, qreal width)
+{
+    QPainter p(&target_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, radius, radius);
+    p.end();
+    notify();
 }
 
 void Canvas::textOut(int x, int y, const std::string& text)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 
 #include <functional>
@@ -34,8 +35,13 @@ public:
     // Draws the picture with the colour of its bottom-left pixel left out.
     void draw(int x, int y, const Picture& picture);
     int textWidth(const std::string& text) const;
+    int textHeight() const;
     // Draws the text with its top-left corner at (x, y), without a background box.
     void textOut(int x, int y, const std::string& text);
+
+    // A filled circle, and a circle's outline of the given pen width, both smoothed.
+    void disc(QPointF centre, qreal radius, const QColor& colour);
+    void ring(QPointF centre, qreal radius, const QColor& colour, qreal width);
 
     // Called after every drawing operation, so that whatever shows the picture repaints.
     std::function<void()> changed;

@@ -2,7 +2,9 @@
 
 #include "toolkit/Canvas.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace tk {
@@ -32,6 +34,28 @@ void Dialog::showDialog()
     show();
     raise();
     activateWindow();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    // A control's own use of the key (which may have closed the dialog) comes first.
+    if (plain && isVisible() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (!button)
+            button = accept_;
+        if (button) {
+            // Leaving a field first settles what it holds, as a click on the button would.
+            button->setFocus(Qt::OtherFocusReason);
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace tk

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace tk {
 
-// A small modeless dialog window: fixed size, above ordinary windows, no default or cancel
-// button, hidden (never destroyed) when closed. Placed once, at its first showing: centred
+// A small modeless dialog window: fixed size, above ordinary windows, hidden (never destroyed)
+// when closed. Escape closes it; Return or Enter presses the focused button, or else the
+// dialog's accepting button, wherever the focused control leaves the key unused. Placed once, at its first showing: centred
 // over `owner`, or over the screen when there is none; later showings keep its position.
 class Dialog : public QWidget {
     Q_OBJECT
@@ -19,9 +22,13 @@ public:
 protected:
     // Fixes the client size of the form as laid out.
     void fixSize();
+    void setAcceptButton(QAbstractButton* button) { accept_ = button; }
+
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QWidget* owner_;
+    QAbstractButton* accept_ = nullptr;
     bool placed_ = false;
 };
 

@@ -2,9 +2,9 @@
 // another through Brain::handle. Every answer must be one line of the protocol, and every move it
 // writes a cell of the board.
 //
-// The brain is made once (its search tables are large) and searches with its stop flag set, so
-// that it answers at once with a legal move; before each input a board left open is ended and a
-// fresh START clears the match.
+// The brain is made once (its search tables are large) and thinks no time at all, so that it
+// answers at once; each line's answer, a move included, is awaited before the next line. Before
+// each input a board left open is ended and a fresh START clears the match.
 #include "Check.h"
 #include "bot/Brain.h"
 #include "bot/Gomocup.h"
@@ -34,13 +34,12 @@ void checkAnswer(std::string_view out)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::atomic<bool> stop{true};
-    static bot::Brain brain(1, &stop);
-    // One stream for every answer: making a stream costs more than most commands.
     static std::ostringstream out;
-    brain.handle("DONE", out); // ends a board left open
-    brain.handle("START 15", out);
-    brain.handle("INFO timeout_turn 5000", out);
+    static bot::Brain brain(1, out, std::chrono::milliseconds(0));
+    brain.handle("DONE"); // ends a board left open
+    brain.handle("START 15");
+    brain.handle("INFO timeout_turn 5000");
+    brain.finish();
 
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::size_t at = 0;
@@ -49,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string::npos)
             end = input.size();
         out.str({});
-        const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at), out);
+        const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at));
+        brain.finish();
         checkAnswer(out.view());
         if (!goesOn)
             break;

@@ -1,0 +1,248 @@
+// The main window's Match menu: what is drawn over the stones, the records of the matches and
+// their replay, the score, and the choices against the computer.
+#include "app/Main.h"
+
+#include "bot/Opponent.h"
+#include "game/Line.h"
+#include "toolkit/Text.h"
+#include "ui_Main.h"
+
+#include <QActionGroup>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstring>
+
+namespace {
+
+// The peer's name in the line that announces its greeting ("*** Ann has joined your game.").
+std::string greetedName(const std::string& line)
+{
+    std::string name = line.starts_with("*** ") ? line.substr(4) : line;
+    for (const char* wording : {" has joined your game.", " has accepted your game."})
+        if (name.ends_with(wording))
+            return name.substr(0, name.size() - std::strlen(wording));
+    return name;
+}
+
+const char* const lastMoveKey = "board/lastMove";
+const char* const numbersKey = "board/numbers";
+const char* const colourKey = "computer/colour";
+
+} // namespace
+
+void TForm1::setUpMatchMenu()
+{
+    const QSettings stored;
+    marks_.last = stored.value(lastMoveKey, true).toBool();
+    marks_.numbers = stored.value(numbersKey, false).toBool();
+    side_ = computer::sideNamed(stored.value(colourKey, "alternate").toString().toStdString())
+                .value_or(computer::Side::alternate);
+    ui->MarkLast1->setChecked(marks_.last);
+    ui->Numbers1->setChecked(marks_.numbers);
+
+    auto* colours = new QActionGroup(this);
+    const std::pair<QAction*, computer::Side> sides[] = {{ui->ColourBlack1, computer::Side::black},
+                                                         {ui->ColourWhite1, computer::Side::white},
+                                                         {ui->ColourAlternate1, computer::Side::alternate}};
+    for (const auto& [action, side] : sides) {
+        colours->addAction(action);
+        connect(action, &QAction::triggered, this, [this, side] {
+            // From the next match on; a colour from the command line is for its run only.
+            side_ = side;
+            QSettings().setValue(colourKey, computer::sideName(side));
+        });
+    }
+
+    const auto redraw = [this] {
+        marks_ = {ui->MarkLast1->isChecked(), ui->Numbers1->isChecked()};
+        QSettings stored;
+        stored.setValue(lastMoveKey, marks_.last);
+        stored.setValue(numbersKey, marks_.numbers);
+        redrawBoard();
+    };
+    showSide();
+    connect(ui->MarkLast1, &QAction::toggled, this, redraw);
+    connect(ui->Numbers1, &QAction::toggled, this, redraw);
+    connect(ui->Undo1, &QAction::triggered, this, &TForm1::undo);
+    connect(ui->SaveRecord1, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, "Save record", "match.sgf", "Game records (*.sgf)");
+        if (!path.isEmpty())
+            saveRecord(path);
+    });
+    connect(ui->OpenRecord1, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, "Open record", {}, "Game records (*.sgf);;All files (*)");
+        if (!path.isEmpty())
+            openRecord(path);
+    });
+    connect(ui->ReplayStart1, &QAction::triggered, this, [this] { replayStep(&Replay::start); });
+    connect(ui->ReplayBack1, &QAction::triggered, this, [this] { replayStep(&Replay::back); });
+    connect(ui->ReplayForward1, &QAction::triggered, this, [this] { replayStep(&Replay::forward); });
+    connect(ui->ReplayEnd1, &QAction::triggered, this, [this] { replayStep(&Replay::end); });
+    updateMatchMenu();
+}
+
+void TForm1::showSide()
+{
+    ui->ColourBlack1->setChecked(side_ == computer::Side::black);
+    ui->ColourWhite1->setChecked(side_ == computer::Side::white);
+    ui->ColourAlternate1->setChecked(side_ == computer::Side::alternate);
+}
+
+void TForm1::updateMatchMenu()
+{
+    const game& g = table_.board();
+    ui->Undo1->setEnabled(computerGame_ && isConnected() && g.turn == g.myColor &&
+                          computer::takeBack(g.moves(), g.myColor, table_.over()) > 0);
+    ui->SaveRecord1->setEnabled(replay_ || lastRecord_ || (isConnected() && !g.moves().empty()));
+    for (QAction* a : {ui->ReplayStart1, ui->ReplayBack1, ui->ReplayForward1, ui->ReplayEnd1})
+        a->setEnabled(bool(replay_));
+}
+
+void TForm1::drawMarks()
+{
+    view::drawMarks(boardPicture->canvas(), table_.board().moves(), marks_);
+}
+
+void TForm1::redrawBoard()
+{
+    restoreCleanBoard();
+    drawStones();
+    if (!banner_.empty())
+        drawBanner();
+    else if (replay_ && table_.board().winner() != -1)
+        view::drawLine(boardPicture->canvas(), winningLine(table_.board()));
+}
+
+void TForm1::showStatus(const std::string& text)
+{
+    // Against the computer its turn is its thinking.
+    setStatus(computerGame_ && text == "Oponents turn..." ? "Computer is thinking..." : text);
+    updateMatchMenu();
+}
+
+void TForm1::greeted(const std::string& line)
+{
+    peerName_ = greetedName(line);
+    // The computer greets again on the connection of each match; once is enough to read.
+    if (!computerGame_ || computerMatch_ == 0)
+        appendChat(line);
+}
+
+Record TForm1::recordOf(Record::Result result) const
+{
+    const game& g = table_.board();
+    Record r;
+    r.black = g.myColor == 1 ? playerName() : peerName_;
+    r.white = g.myColor == 1 ? peerName_ : playerName();
+    r.moves = g.moves();
+    r.result = result;
+    r.date = today();
+    return r;
+}
+
+void TForm1::matchEnded()
+{
+    if (!isConnected())
+        return;
+    const game& g = table_.board();
+    const int winner = g.winner();
+    lastRecord_ = recordOf(winner == 1 ? Record::Result::black : winner == 0 ? Record::Result::white : Record::Result::draw);
+    appendChat(score_.add(playerName(), peerName_, winner == g.myColor ? 1 : winner == g.otherColor() ? 0 : -1));
+}
+
+bool TForm1::saveRecord(const QString& path)
+{
+    Record r;
+    if (replay_)
+        r = replay_->record();
+    else if (isConnected() && !table_.over() && !table_.board().moves().empty())
+        r = recordOf(Record::Result::unfinished);
+    else if (lastRecord_)
+        r = *lastRecord_;
+    else {
+        setStatus(" No match to save yet.");
+        return false;
+    }
+    const std::string text = toSgf(r);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        setStatus(" Error: cannot write " + tk::text(path));
+        return false;
+    }
+    setStatus(" Saved " + tk::text(QFileInfo(path).fileName()));
+    return true;
+}
+
+bool TForm1::openRecord(const QString& path)
+{
+    if (isConnected()) {
+        setStatus(" Records are replayed while no game is on.");
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setStatus(" Error: cannot read " + tk::text(path));
+        return false;
+    }
+    // One byte past the limit tells a file that is too large.
+    const QByteArray bytes = f.read(qint64(sgfLimit) + 1);
+    std::string error;
+    auto r = fromSgf(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    if (!r) {
+        setStatus(" Error: " + error);
+        return false;
+    }
+    // A game waiting for its peer ends: the board is the record's now.
+    stopGame();
+    replay_.emplace(std::move(*r));
+    replayStep(&Replay::end);
+    return true;
+}
+
+void TForm1::replayStep(void (Replay::*step)())
+{
+    if (!replay_)
+        return;
+    (*replay_.*step)();
+    replay_->show(table_.board());
+    redrawBoard();
+    const Record& r = replay_->record();
+    setStatus(" Replay: " + r.black + " (black) against " + r.white + " (white), move " +
+              std::to_string(replay_->position()) + " of " + std::to_string(replay_->length()) + ".");
+}
+
+void TForm1::undo()
+{
+    const game& g = table_.board();
+    if (!computerGame_ || !opponent_ || !isConnected() || g.turn != g.myColor)
+        return;
+    const int moves = computer::takeBack(g.moves(), g.myColor, table_.over());
+    if (moves == 0 || !table_.match().takeBack(moves))
+        return;
+    // Before the player's next move, which the opponent reads after this.
+    opponent_->takeBack(moves);
+    redrawBoard();
+    table_.updateStatus();
+}
+
+void TForm1::startComputerMatch()
+{
+    stopGame();
+    computerGame_ = true;
+    const int generation = ++opponentGeneration_;
+    if (computer::playerColour(side_, computerMatch_) == 1) {
+        // We host: the opponent joins when the game listens.
+        startHosting();
+        return;
+    }
+    // The opponent hosts and black is its; we join once it listens.
+    opponent_ = std::make_unique<bot::Opponent>(computerLevel_, [this, generation](int port) {
+        QMetaObject::invokeMethod(this, [this, generation, port] {
+            if (generation == opponentGeneration_ && computerGame_)
+                startJoining("127.0.0.1", port);
+        }, Qt::QueuedConnection);
+    }, computerMatch_ == 0);
+}

@@ -1,0 +1,336 @@
+#include "bench/baseline/Board.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace baseline::detail {
+
+namespace {
+
+// A line of nine cells centred on the stone just placed: 0 free, 1 own, 2 blocked.
+using Line = std::array<std::uint8_t, 9>;
+
+int runThroughCentre(const Line& l)
+{
+    int a = 4, b = 4;
+    while (a > 0 && l[a - 1] == 1)
+        --a;
+    while (b < 8 && l[b + 1] == 1)
+        ++b;
+    return b - a + 1;
+}
+
+int code(const Line& l)
+{
+    int c = 0;
+    for (std::uint8_t v : l)
+        c = c * 3 + v;
+    return c;
+}
+
+Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
+{
+    std::int8_t& m = memo[code(l)];
+    if (m >= 0)
+        return Shape(m);
+    Shape s = None;
+    if (runThroughCentre(l) >= 5) {
+        s = Five;
+    } else {
+        int fives = 0, strongest = None;
+        for (int e = 0; e < 9; ++e) {
+            if (l[e] != 0)
+                continue;
+            l[e] = 1;
+            if (runThroughCentre(l) >= 5)
+                ++fives;
+            else
+                strongest = std::max<int>(strongest, classify(l, memo));
+            l[e] = 0;
+        }
+        if (fives >= 2)
+            s = OpenFour;
+        else if (fives == 1)
+            s = Four;
+        else if (strongest == OpenFour)
+            s = OpenThree;
+        else if (strongest == Four)
+            s = Three;
+        else if (strongest == OpenThree)
+            s = OpenTwo;
+        else if (strongest == Three)
+            s = Two;
+        else if (strongest >= One)
+            s = One;
+    }
+    m = std::int8_t(s);
+    return s;
+}
+
+// The two bits of the neighbour at offset k (-4..4 but 0) in a cell's line key.
+constexpr int slot(int k) { return k < 0 ? k + 4 : k + 3; }
+
+constexpr int shapeValue[9] = {0, 2, 6, 20, 25, 100, 120, 600, 5000};
+constexpr int threatValue[Threats] = {0, 0, 400, 0, 800, 1500, 0};
+
+} // namespace
+
+// Shape by the eight neighbours of a cell along one line, two bits each (0 free, 1 own,
+// 2 blocked), nearest the far end first on one side and the cell outwards on the other.
+struct Cell {
+    std::int16_t value;
+    Threat threat;
+};
+
+struct Tables {
+    std::array<std::uint8_t, 1 << 16> shape{};
+    std::array<Cell, 9 * 9 * 9 * 9> cells{};   // by the shapes of a cell's four lines
+    std::uint64_t zobrist[2][Cells]{};
+
+    Tables()
+    {
+        std::array<std::int8_t, 19683> memo;
+        memo.fill(-1);
+        for (int key = 0; key < (1 << 16); ++key) {
+            Line l{};
+            bool valid = true;
+            for (int k = 0; k < 8; ++k) {
+                int v = (key >> (2 * k)) & 3;
+                valid = valid && v != 3;
+                l[k < 4 ? k : k + 1] = std::uint8_t(v);
+            }
+            l[4] = 1;
+            shape[key] = valid ? classify(l, memo) : None;
+        }
+        for (int k = 0; k < 9 * 9 * 9 * 9; ++k) {
+            int n[9] = {};
+            int v = 0;
+            for (int d = 0, rest = k; d < 4; ++d, rest /= 9) {
+                n[rest % 9]++;
+                v += shapeValue[rest % 9];
+            }
+            Threat t = Quiet;
+            if (n[Five])
+                t = MakesFive;
+            else if (n[OpenFour] || n[Four] >= 2)
+                t = MakesOpenFour;
+            else if (n[Four] && n[OpenThree])
+                t = MakesFourThree;
+            else if (n[Four])
+                t = MakesFour;
+            else if (n[OpenThree] >= 2)
+                t = MakesDoubleThree;
+            else if (n[OpenThree])
+                t = MakesThree;
+            cells[k] = {std::int16_t(v + threatValue[t]), t};
+        }
+        std::uint64_t x = 0x9E3779B97F4A7C15ull;
+        for (auto& side : zobrist)
+            for (auto& z : side) {
+                x += 0x9E3779B97F4A7C15ull;
+                std::uint64_t v = x;
+                v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+                v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+                z = v ^ (v >> 31);
+            }
+    }
+};
+
+namespace {
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+
+} // namespace
+
+const std::array<int, N * N>& Board::cells()
+{
+    static const std::array<int, N * N> all = [] {
+        std::array<int, N * N> a{};
+        for (int x = 0; x < N; ++x)
+            for (int y = 0; y < N; ++y)
+                a[x * N + y] = index(x, y);
+        return a;
+    }();
+    return all;
+}
+
+std::uint64_t Board::zobrist(int colour, int i)
+{
+    return tables().zobrist[colour][i];
+}
+
+Board::Board() : t(&tables())
+{
+    clear();
+}
+
+void Board::clear()
+{
+    std::fill(std::begin(cell), std::end(cell), Wall);
+    std::memset(key, 0, sizeof key);
+    std::memset(shape, 0, sizeof shape);
+    std::memset(threat, 0, sizeof threat);
+    std::memset(value, 0, sizeof value);
+    std::memset(count, 0, sizeof count);
+    std::memset(near, 0, sizeof near);
+    std::memset(inColumn, 0, sizeof inColumn);
+    std::memset(inRow, 0, sizeof inRow);
+    total[0] = total[1] = 0;
+    hash = 0;
+    stones = 0;
+    for (int i : cells())
+        cell[i] = Free;
+    const auto& shapes = t->shape;
+    for (int i : cells()) {
+        for (int d = 0; d < 4; ++d)
+            for (int k = -4; k <= 4; ++k)
+                if (k != 0 && cell[i + k * Step[d]] == Wall)
+                    for (int c = 0; c < 2; ++c)
+                        key[c][i][d] |= std::uint16_t(2 << (2 * slot(k)));
+        for (int c = 0; c < 2; ++c) {
+            for (int d = 0; d < 4; ++d)
+                shape[c][i][d] = shapes[key[c][i][d]];
+            count[c][Quiet]++;
+            refresh(c, i);
+        }
+    }
+}
+
+void Board::refresh(int c, int i)
+{
+    const std::uint8_t* s = shape[c][i];
+    const Cell& x = t->cells[((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3]];
+    if (x.threat != threat[c][i]) {
+        count[c][threat[c][i]]--;
+        count[c][x.threat]++;
+        threat[c][i] = x.threat;
+    }
+    total[c] += x.value - value[c][i];
+    value[c][i] = x.value;
+}
+
+void Board::forget(int i)
+{
+    for (int c = 0; c < 2; ++c) {
+        count[c][threat[c][i]]--;
+        count[c][Quiet]++;
+        total[c] -= value[c][i];
+        value[c][i] = 0;
+        threat[c][i] = Quiet;
+    }
+}
+
+// Tells the cells in the lines through i that a stone came (sign 1) or went (-1) on i.
+void Board::neighbours(int i, int sign)
+{
+    const auto& shapes = t->shape;
+    const int colour = cell[i];
+    const int own = 1, blocked = 2;
+    for (int d = 0; d < 4; ++d)
+        for (int dir : {-1, 1})
+            for (int k = 1; k <= 4; ++k) {
+                const int j = i + dir * k * Step[d];
+                if (cell[j] == Wall)
+                    break;
+                // i is at offset -dir * k from j.
+                const int shift = 2 * slot(-dir * k);
+                for (int c = 0; c < 2; ++c)
+                    key[c][j][d] = std::uint16_t(key[c][j][d] + sign * ((c == colour ? own : blocked) << shift));
+                if (cell[j] == Free) {
+                    const std::uint8_t s0 = shapes[key[0][j][d]], s1 = shapes[key[1][j][d]];
+                    // Most stones change nothing four cells away.
+                    if (s0 != shape[0][j][d]) {
+                        shape[0][j][d] = s0;
+                        refresh(0, j);
+                    }
+                    if (s1 != shape[1][j][d]) {
+                        shape[1][j][d] = s1;
+                        refresh(1, j);
+                    }
+                }
+            }
+}
+
+void Board::put(int i, int colour)
+{
+    forget(i);
+    cell[i] = colour;
+    hash ^= zobrist(colour, i);
+    ++stones;
+    ++inColumn[column(i)];
+    ++inRow[row(i)];
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            near[i + dx * W + dy]++;
+    neighbours(i, 1);
+}
+
+void Board::remove(int i)
+{
+    neighbours(i, -1);
+    hash ^= zobrist(cell[i], i);
+    cell[i] = Free;
+    --stones;
+    --inColumn[column(i)];
+    --inRow[row(i)];
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            near[i + dx * W + dy]--;
+    const auto& shapes = t->shape;
+    for (int c = 0; c < 2; ++c) {
+        for (int d = 0; d < 4; ++d)
+            shape[c][i][d] = shapes[key[c][i][d]];
+        refresh(c, i);
+    }
+}
+
+Board::Area Board::area(int margin) const
+{
+    Area a{N, N, -1, -1};
+    for (int k = 0; k < N; ++k) {
+        if (inColumn[k]) {
+            a.left = std::min(a.left, k);
+            a.right = k;
+        }
+        if (inRow[k]) {
+            a.top = std::min(a.top, k);
+            a.bottom = k;
+        }
+    }
+    if (a.right < 0)
+        return {N / 2, N / 2, N / 2, N / 2};
+    return {std::max(0, a.left - margin), std::max(0, a.top - margin), std::min(N - 1, a.right + margin), std::min(N - 1, a.bottom + margin)};
+}
+
+bool Board::fiveThrough(int i) const
+{
+    const int c = cell[i];
+    for (int s : Step) {
+        int n = 1;
+        for (int j = i + s; cell[j] == c; j += s)
+            ++n;
+        for (int j = i - s; cell[j] == c; j -= s)
+            ++n;
+        if (n >= 5)
+            return true;
+    }
+    return false;
+}
+
+int Board::first(int colour, Threat t) const
+{
+    if (count[colour][t] == 0)
+        return -1;
+    for (int i : cells())
+        if (cell[i] == Free && threat[colour][i] == t)
+            return i;
+    return -1;
+}
+
+
+} // namespace baseline::detail

@@ -1,0 +1,87 @@
+#include "game/BoardWidget.h"
+
+#include "game/Game.h"
+#include "toolkit/Text.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace view {
+
+std::optional<Cell> cursorStep(Cell from, int qtKey)
+{
+    Cell to = from;
+    switch (qtKey) {
+    case Qt::Key_Left: to.x = std::max(from.x - 1, 0); break;
+    case Qt::Key_Right: to.x = std::min(from.x + 1, game::size - 1); break;
+    case Qt::Key_Up: to.y = std::max(from.y - 1, 0); break;
+    case Qt::Key_Down: to.y = std::min(from.y + 1, game::size - 1); break;
+    case Qt::Key_Home: to.x = 0; break;
+    case Qt::Key_End: to.x = game::size - 1; break;
+    case Qt::Key_PageUp: to.y = 0; break;
+    case Qt::Key_PageDown: to.y = game::size - 1; break;
+    default: return std::nullopt;
+    }
+    return to;
+}
+
+std::string cursorSpeech(const game& g, Cell at)
+{
+    const int stone = g.at(at.x, at.y);
+    return "column " + std::to_string(at.x + 1) + ", row " + std::to_string(at.y + 1) + ", " +
+           (stone == 1 ? "black" : stone == 0 ? "white" : "empty");
+}
+
+BoardWidget::BoardWidget(QWidget* parent) : tk::Image(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void BoardWidget::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        emit mouseDown(Qt::LeftButton, e->modifiers(), centre(cursor_.x), centre(cursor_.y));
+        return;
+    }
+    const auto to = cursorStep(cursor_, e->key());
+    if (!to || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        tk::Image::keyPressEvent(e);
+        return;
+    }
+    cursor_ = *to;
+    speak();
+    update();
+}
+
+void BoardWidget::paintEvent(QPaintEvent* e)
+{
+    tk::Image::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // Over the picture, never in it: the picture stays what the game drew.
+    QPainter p(this);
+    p.setPen(QPen(QColor(30, 90, 220), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(pitch * cursor_.x + firstCell + 1, pitch * cursor_.y + firstCell + 1, pitch - 2, pitch - 2));
+}
+
+void BoardWidget::focusInEvent(QFocusEvent* e)
+{
+    tk::Image::focusInEvent(e);
+    speak();
+    update();
+}
+
+void BoardWidget::focusOutEvent(QFocusEvent* e)
+{
+    tk::Image::focusOutEvent(e);
+    update();
+}
+
+void BoardWidget::speak()
+{
+    if (model_)
+        setAccessibleDescription(tk::qtext(cursorSpeech(*model_, cursor_)));
+}
+
+} // namespace view

@@ -1,0 +1,281 @@
+#include "game/Record.h"
+
+#include <cctype>
+#include <ctime>
+
+namespace {
+
+constexpr int size = 15;
+
+std::string utf8(const std::string& latin1)
+{
+    std::string out;
+    for (const unsigned char c : latin1) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-8 to the game's Latin-1; characters beyond Latin-1 and broken sequences become "?".
+std::string latin1(const std::string& utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = utf8[i];
+        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        unsigned code = length == 1 ? c : c & (0x7F >> length);
+        bool ok = true;
+        for (int k = 1; k < length; ++k) {
+            const unsigned char f = utf8[i + k];
+            ok = ok && (f >> 6) == 2;
+            code = (code << 6) | (f & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += code < 0x100 ? char(code) : '?';
+        i += length;
+    }
+    return out;
+}
+
+// Names and dates from a file are shown in the window: no control characters.
+std::string printable(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == ']' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string point(int x, int y)
+{
+    return {char('a' + x), char('a' + y)};
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Reads the text of one record, node by node along the main line.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : s_(text) {}
+
+    std::optional<Record> read(std::string& error)
+    {
+        skipSpace();
+        if (!take('('))
+            return fail(error, "this is not a game record");
+        bool root = true;
+        for (;;) {
+            skipSpace();
+            if (i_ == s_.size())
+                return fail(error, "the record ends too early");
+            const char c = s_[i_++];
+            if (c == '(')
+                continue; // the first variation is the main line
+            if (c == ')')
+                break; // the main line ends with its first closing bracket
+            if (c != ';')
+                return fail(error, "the record is damaged");
+            if (!node(root, error))
+                return std::nullopt;
+            root = false;
+        }
+        if (unicode_) {
+            r_.black = latin1(r_.black);
+            r_.white = latin1(r_.white);
+        }
+        r_.black = printable(r_.black);
+        r_.white = printable(r_.white);
+        r_.date = printable(r_.date.substr(0, 32));
+        return r_;
+    }
+
+private:
+    std::nullopt_t fail(std::string& error, const char* text)
+    {
+        error = text;
+        return std::nullopt;
+    }
+
+    static bool bad(std::string& error, const char* text)
+    {
+        error = text;
+        return false;
+    }
+
+    void skipSpace()
+    {
+        while (i_ < s_.size() && isSpace(s_[i_]))
+            ++i_;
+    }
+
+    bool take(char c)
+    {
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+
+    bool value(std::string& out)
+    {
+        while (i_ < s_.size()) {
+            char c = s_[i_++];
+            if (c == ']')
+                return true;
+            if (c == '\\') {
+                if (i_ == s_.size())
+                    return false;
+                c = s_[i_++];
+                if (c == '\n' || c == '\r')
+                    continue; // a soft line break
+            }
+            out += c;
+        }
+        return false;
+    }
+
+    bool node(bool root, std::string& error)
+    {
+        for (;;) {
+            skipSpace();
+            if (i_ == s_.size() || !(std::isupper(static_cast<unsigned char>(s_[i_])) ||
+                                     std::islower(static_cast<unsigned char>(s_[i_]))))
+                return true;
+            // Old records spell properties with lower-case letters between the capitals.
+            std::string id;
+            while (i_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[i_]))) {
+                if (std::isupper(static_cast<unsigned char>(s_[i_])))
+                    id += s_[i_];
+                ++i_;
+            }
+            std::vector<std::string> values;
+            skipSpace();
+            while (take('[')) {
+                values.emplace_back();
+                if (!value(values.back()))
+                    return bad(error, "the record ends inside a value");
+                skipSpace();
+            }
+            if (values.empty())
+                return bad(error, "the record is damaged");
+            if (!property(root, id, values.front(), error))
+                return false;
+        }
+    }
+
+    bool property(bool root, const std::string& id, const std::string& v, std::string& error)
+    {
+        if (id == "B" || id == "W")
+            return move(id == "B" ? 1 : 0, v, error);
+        if (id == "AB" || id == "AW" || id == "AE")
+            return bad(error, "records with set-up stones are not supported");
+        if (!root)
+            return true;
+        if (id == "GM" && v != "4")
+            return bad(error, "this is the record of another game than five in a row");
+        if (id == "SZ" && v != "15" && v != "15:15")
+            return bad(error, "only records of the 15 x 15 board are supported");
+        if (id == "CA")
+            unicode_ = v == "UTF-8" || v == "utf-8" || v == "UTF8";
+        else if (id == "PB")
+            r_.black = v;
+        else if (id == "PW")
+            r_.white = v;
+        else if (id == "DT")
+            r_.date = v;
+        else if (id == "RE")
+            r_.result = v.starts_with("B+")   ? Record::Result::black
+                        : v.starts_with("W+") ? Record::Result::white
+                        : v == "0" || v == "Draw" || v == "Jigo" ? Record::Result::draw
+                                                                  : Record::Result::unfinished;
+        return true;
+    }
+
+    bool move(int colour, const std::string& v, std::string& error)
+    {
+        if (v.size() != 2 || v[0] < 'a' || v[0] >= 'a' + size || v[1] < 'a' || v[1] >= 'a' + size)
+            return bad(error, "the record has a pass or a move off the board");
+        const int x = v[0] - 'a', y = v[1] - 'a';
+        if (taken_[x * size + y])
+            return bad(error, "the record plays on a taken cell");
+        taken_[x * size + y] = true;
+        r_.moves.push_back({colour, x, y});
+        return true;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    Record r_;
+    bool unicode_ = false;
+    bool taken_[size * size] = {};
+};
+
+} // namespace
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string toSgf(const Record& r)
+{
+    std::string s = "(;FF[4]GM[4]SZ[15]CA[UTF-8]AP[Pentalink]";
+    s += "PB[" + escaped(utf8(r.black)) + "]PW[" + escaped(utf8(r.white)) + "]";
+    if (!r.date.empty())
+        s += "DT[" + escaped(r.date) + "]";
+    switch (r.result) {
+    case Record::Result::black: s += "RE[B+]"; break;
+    case Record::Result::white: s += "RE[W+]"; break;
+    case Record::Result::draw: s += "RE[0]"; break;
+    case Record::Result::unfinished: break;
+    }
+    int n = 0;
+    for (const Record::Move& m : r.moves) {
+        s += (n++ % 10 == 0) ? "\n;" : ";";
+        s += (m.colour == 1 ? "B[" : "W[") + point(m.x, m.y) + "]";
+    }
+    return s + ")\n";
+}
+
+std::optional<Record> fromSgf(std::string_view text, std::string& error)
+{
+    if (text.size() > sgfLimit) {
+        error = "the file is too large for a game record";
+        return std::nullopt;
+    }
+    return Reader(text).read(error);
+}

@@ -1,0 +1,295 @@
+// What is kept of the matches: the record and its game-record file, the replay, the score per
+// opponent, and the choices against the computer.
+#include "game/Computer.h"
+#include "game/Game.h"
+#include "game/Record.h"
+#include "game/Replay.h"
+#include "game/Score.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+using Results = QList<int>;
+using Lines = QStringList;
+using Moves = std::vector<Record::Move>;
+Q_DECLARE_METATYPE(Moves)
+
+namespace {
+
+std::string stored(const char* name)
+{
+    QFile f(QFINDTESTDATA(QString("data/") + name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// The match of data/match.sgf: black closes five down column 8 (index 7) with its fifth stone.
+Record storedMatch()
+{
+    Record r;
+    r.black = "Zo\xEB ] B";
+    r.white = "Bob\\";
+    r.date = "2026-12-15";
+    r.result = Record::Result::black;
+    const int cells[][2] = {{7, 7}, {8, 7}, {7, 8}, {8, 8}, {7, 9}, {8, 9}, {7, 10}, {8, 10}, {7, 6}};
+    int colour = 1;
+    for (const auto& c : cells) {
+        r.moves.push_back({colour, c[0], c[1]});
+        colour = 1 - colour;
+    }
+    return r;
+}
+
+} // namespace
+
+class HistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storedRecordRoundTrip();
+    void everyResultRoundTrips();
+    void recordsOfOtherPrograms_data();
+    void recordsOfOtherPrograms();
+    void hostileRecords_data();
+    void hostileRecords();
+    void today();
+    void replaySteps();
+    void scorePerOpponent_data();
+    void scorePerOpponent();
+    void computerSides();
+    void undoTakesBackAPair_data();
+    void undoTakesBackAPair();
+};
+
+void HistoryTest::storedRecordRoundTrip()
+{
+    const std::string file = stored("match.sgf");
+    QVERIFY(!file.empty());
+    std::string error;
+    const auto read = fromSgf(file, error);
+    QVERIFY2(read, error.c_str());
+    QCOMPARE(*read, storedMatch());
+    QCOMPARE(toSgf(*read), file);
+}
+
+void HistoryTest::everyResultRoundTrips()
+{
+    using R = Record::Result;
+    for (R result : {R::unfinished, R::black, R::white, R::draw}) {
+        Record r = storedMatch();
+        r.result = result;
+        r.date.clear();
+        r.black = "";
+        // More than one line of moves, white first as in a match after a loss by white.
+        r.moves.clear();
+        for (int i = 0; i < 23; ++i)
+            r.moves.push_back({i % 2 == 0 ? 0 : 1, i % 15, i / 15 + (i % 3)});
+        std::string error;
+        const auto back = fromSgf(toSgf(r), error);
+        QVERIFY2(back, error.c_str());
+        QCOMPARE(*back, r);
+    }
+}
+
+void HistoryTest::recordsOfOtherPrograms_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Moves>("moves");
+    QTest::addColumn<QByteArray>("black");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("the main line is the first variation")
+        << QByteArray("(;GM[4]SZ[15];B[hh](;W[ii];B[jj](;W[aa])(;W[bb]))(;W[oo]))") << Moves{{1, 7, 7}, {0, 8, 8}, {1, 9, 9}, {0, 0, 0}}
+        << QByteArray() << int(Record::Result::unfinished);
+    QTest::newRow("spaces, comments, old spelling")
+        << QByteArray(" \n(\n; GaMe[4] PlayerBlack [Ann]\r\nRE[W+R] C[a \\] comment]\n; Black[ao] ;W[oa]C[x])")
+        << Moves{{1, 0, 14}, {0, 14, 0}} << QByteArray("Ann") << int(Record::Result::white);
+    QTest::newRow("no size, Latin-1 name, draw")
+        << QByteArray("(;GM[4]PB[Zo\xEB]RE[0];B[aa])") << Moves{{1, 0, 0}} << QByteArray("Zo\xEB")
+        << int(Record::Result::draw);
+    QTest::newRow("UTF-8 beyond Latin-1, broken UTF-8")
+        << QByteArray("(;CA[UTF-8]PB[\xE2\x82\xAC\xC3]RE[Draw])") << Moves{} << QByteArray("??")
+        << int(Record::Result::draw);
+    QTest::newRow("control characters in a name")
+        << QByteArray("(;PB[a\nb\x01" "c\\\nd])") << Moves{} << QByteArray("a b cd") << int(Record::Result::unfinished);
+    QTest::newRow("ten thousand nested variations")
+        << QByteArray(10000, '(') + ";B[hh]" + QByteArray(10000, ')') << Moves{{1, 7, 7}} << QByteArray()
+        << int(Record::Result::unfinished);
+    QTest::newRow("a hundred thousand properties")
+        << "(;" + QByteArray("C[x]").repeated(100000) + ";W[oo])" << Moves{{0, 14, 14}} << QByteArray()
+        << int(Record::Result::unfinished);
+}
+
+void HistoryTest::recordsOfOtherPrograms()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Moves, moves);
+    QFETCH(QByteArray, black);
+    QFETCH(int, result);
+    std::string error;
+    const auto r = fromSgf(text.toStdString(), error);
+    QVERIFY2(r, error.c_str());
+    QCOMPARE(r->moves, moves);
+    QCOMPARE(QByteArray::fromStdString(r->black), black);
+    QCOMPARE(int(r->result), result);
+}
+
+void HistoryTest::hostileRecords_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a record") << QByteArray("hello");
+    QTest::newRow("go") << QByteArray("(;GM[1]SZ[19];B[aa])");
+    QTest::newRow("another size") << QByteArray("(;GM[4]SZ[19];B[aa])");
+    QTest::newRow("a taken cell") << QByteArray("(;GM[4];B[hh];W[hh])");
+    QTest::newRow("a pass") << QByteArray("(;GM[4];B[hh];W[])");
+    QTest::newRow("the pass of old records") << QByteArray("(;GM[4];B[tt])");
+    QTest::newRow("off the board") << QByteArray("(;GM[4];B[ap])");
+    QTest::newRow("a three-letter move") << QByteArray("(;GM[4];B[abc])");
+    QTest::newRow("set-up stones") << QByteArray("(;GM[4]AB[aa][bb])");
+    QTest::newRow("ends inside a value") << QByteArray("(;GM[4];B[a");
+    QTest::newRow("ends after an escape") << QByteArray("(;GM[4]C[\\");
+    QTest::newRow("no closing bracket") << QByteArray("(;GM[4];B[aa]");
+    QTest::newRow("a property without a value") << QByteArray("(;GM[4];B)");
+    QTest::newRow("a value without a property") << QByteArray("(;[aa])");
+    QTest::newRow("stray text") << QByteArray("(;GM[4]@)");
+    QTest::newRow("nothing but openings") << QByteArray(100000, '(');
+    QTest::newRow("every cell twice") << [] {
+        QByteArray s = "(;GM[4]";
+        for (int round = 0; round < 2; ++round)
+            for (char x = 'a'; x <= 'o'; ++x)
+                for (char y = 'a'; y <= 'o'; ++y)
+                    s += QByteArray(";B[") + x + y + "]";
+        return s + ")";
+    }();
+    QTest::newRow("above the size limit") << "(;C[" + QByteArray(int(sgfLimit), 'x') + "])";
+}
+
+void HistoryTest::hostileRecords()
+{
+    QFETCH(QByteArray, text);
+    std::string error;
+    QVERIFY(!fromSgf(text.toStdString(), error));
+    QVERIFY(!error.empty());
+}
+
+void HistoryTest::today()
+{
+    const std::string d = ::today();
+    QCOMPARE(d.size(), std::size_t(10));
+    QCOMPARE(QString::fromStdString(d), QDate::currentDate().toString(Qt::ISODate));
+}
+
+void HistoryTest::replaySteps()
+{
+    Replay replay(storedMatch());
+    game g;
+    g.turn = 0;
+    g.myColor = 0;
+    const auto stones = [&] {
+        int n = 0;
+        for (int x = 0; x < game::size; ++x)
+            for (int y = 0; y < game::size; ++y)
+                n += !g.isFree(x, y);
+        return n;
+    };
+    QCOMPARE(replay.length(), 9);
+    replay.back();
+    QCOMPARE(replay.position(), 0);
+    replay.forward();
+    replay.forward();
+    replay.show(g);
+    QCOMPARE(stones(), 2);
+    QCOMPARE(g.at(7, 7), 1);
+    QCOMPARE(g.at(8, 7), 0);
+    replay.end();
+    replay.forward();
+    QCOMPARE(replay.position(), 9);
+    replay.show(g);
+    QCOMPARE(stones(), 9);
+    QCOMPARE(g.winner(), 1);
+    replay.back();
+    replay.show(g);
+    QCOMPARE(stones(), 8);
+    QVERIFY(g.isFree(7, 6));
+    QCOMPARE(g.winner(), -1);
+    replay.start();
+    replay.show(g);
+    QCOMPARE(stones(), 0);
+    // The board only: whose turn it is and the side stay as they were.
+    QCOMPARE(g.turn, 0);
+    QCOMPARE(g.myColor, 0);
+}
+
+void HistoryTest::scorePerOpponent_data()
+{
+    QTest::addColumn<QStringList>("opponents");
+    QTest::addColumn<Results>("results");
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("a win") << QStringList{"Bob"} << Results{1} << Lines{"*** Score: Ann 1, Bob 0."};
+    QTest::newRow("win, loss, win")
+        << QStringList{"Bob", "Bob", "Bob"} << Results{1, 0, 1}
+        << Lines{"*** Score: Ann 1, Bob 0.", "*** Score: Ann 1, Bob 1.", "*** Score: Ann 2, Bob 1."};
+    QTest::newRow("draws")
+        << QStringList{"Bob", "Bob", "Bob"} << Results{-1, 0, -1}
+        << Lines{"*** Score: Ann 0, Bob 0, 1 draw.", "*** Score: Ann 0, Bob 1, 1 draw.", "*** Score: Ann 0, Bob 1, 2 draws."};
+    QTest::newRow("each opponent apart")
+        << QStringList{"Bob", "Cy", "Bob", "Cy"} << Results{1, 0, 1, 0}
+        << Lines{"*** Score: Ann 1, Bob 0.", "*** Score: Ann 0, Cy 1.", "*** Score: Ann 2, Bob 0.", "*** Score: Ann 0, Cy 2."};
+}
+
+void HistoryTest::scorePerOpponent()
+{
+    QFETCH(QStringList, opponents);
+    QFETCH(Results, results);
+    QFETCH(Lines, lines);
+    Score score;
+    for (int i = 0; i < results.size(); ++i)
+        QCOMPARE(QString::fromStdString(score.add("Ann", opponents[i].toStdString(), results[i])), lines[i]);
+}
+
+void HistoryTest::computerSides()
+{
+    using computer::Side;
+    QCOMPARE(computer::sideNamed("black"), Side::black);
+    QCOMPARE(computer::sideNamed("white"), Side::white);
+    QCOMPARE(computer::sideNamed("alternate"), Side::alternate);
+    QCOMPARE(computer::sideNamed("Black"), std::nullopt);
+    QCOMPARE(computer::sideNamed(""), std::nullopt);
+    for (Side s : {Side::black, Side::white, Side::alternate})
+        QCOMPARE(computer::sideNamed(computer::sideName(s)), s);
+    const int expected[3][4] = {{1, 1, 1, 1}, {0, 0, 0, 0}, {1, 0, 1, 0}};
+    for (Side s : {Side::black, Side::white, Side::alternate})
+        for (int match = 0; match < 4; ++match)
+            QCOMPARE(computer::playerColour(s, match), expected[int(s)][match]);
+}
+
+void HistoryTest::undoTakesBackAPair_data()
+{
+    QTest::addColumn<Moves>("moves");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("nothing played") << Moves{} << 1 << false << 0;
+    QTest::newRow("black, the computer thinks") << Moves{{1, 7, 7}} << 1 << false << 0;
+    QTest::newRow("black, answered") << Moves{{1, 7, 7}, {0, 8, 8}} << 1 << false << 2;
+    QTest::newRow("white, only the computer's first move") << Moves{{1, 7, 7}} << 0 << false << 0;
+    QTest::newRow("white, the computer thinks") << Moves{{1, 7, 7}, {0, 8, 8}} << 0 << false << 0;
+    QTest::newRow("white, answered") << Moves{{1, 7, 7}, {0, 8, 8}, {1, 9, 9}} << 0 << false << 2;
+    QTest::newRow("the match is over") << Moves{{1, 7, 7}, {0, 8, 8}} << 1 << true << 0;
+}
+
+void HistoryTest::undoTakesBackAPair()
+{
+    QFETCH(Moves, moves);
+    QFETCH(int, colour);
+    QFETCH(bool, over);
+    QFETCH(int, taken);
+    QCOMPARE(computer::takeBack(moves, colour, over), taken);
+}
+
+QTEST_APPLESS_MAIN(HistoryTest)
+#include "test_history.moc"
