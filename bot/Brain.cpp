@@ -3,9 +3,9 @@
 #include "bot/Gomocup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 namespace bot {
 
@@ -16,6 +16,18 @@ namespace {
 
 constexpr int Own = engine::Black;
 constexpr int Other = engine::White;
+
+// The next word of `rest`, split as a stream's >> splits, and `rest` after it. A stream made for
+// every line cost more than most commands.
+std::string nextWord(std::string_view& rest)
+{
+    constexpr std::string_view blanks = " \t\n\v\f\r";
+    const std::size_t start = std::min(rest.find_first_not_of(blanks), rest.size());
+    const std::size_t end = std::min(rest.find_first_of(blanks, start), rest.size());
+    const std::string word(rest.substr(start, end - start));
+    rest.remove_prefix(end);
+    return word;
+}
 
 } // namespace
 
@@ -105,9 +117,9 @@ bool Brain::handle(std::string_view text)
         return true;
     }
 
-    std::istringstream words(line);
-    std::string command, argument, value;
-    words >> command >> argument >> value;
+    std::string_view words = line;
+    std::string command = nextWord(words);
+    const std::string argument = nextWord(words), value = nextWord(words);
     std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     Move m;
     long long n = 0;

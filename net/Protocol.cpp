@@ -89,6 +89,10 @@ bool readMove(const std::string& payload, int& column, int& row)
 
 bool finalMove(const std::string& payload)
 {
+    // A sender writes at most "14 14". Looking no further keeps a long move, held over many
+    // small receives, from costing a copy of itself at each one.
+    if (payload.size() > 5)
+        return false;
     const std::size_t blank = payload.find(' ');
     if (blank == std::string::npos)
         return false;
@@ -106,23 +110,24 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
 {
     std::vector<Message> out;
     std::size_t i = 0;
-    // Goes on with `m` from i: it comes out when it ends within the data or grows too long,
-    // and is held when it runs to the end of the data.
-    auto take = [&](Message m) {
+    // Goes on with the held message from i, in place: it comes out when it ends within the data
+    // or grows too long, and stays held when it runs to the end of the data.
+    auto take = [&] {
+        Message& m = *held_;
         const std::size_t end = payloadEnd(m.kind, data, size, i);
         const bool runs = end == size;
-        const Kind kind = m.kind;
+        bool done = true;
         if (m.payload.size() + (end - i) > maxMessage) {
             m.payload.append(data + i, maxMessage - m.payload.size());
-            out.push_back(finished(std::move(m)));
             if (runs)
-                dropping_ = kind;
+                dropping_ = m.kind;
         } else {
             m.payload.append(data + i, end - i);
-            if (runs && !(kind == Kind::Move && finalMove(m.payload)))
-                held_ = std::move(m);
-            else
-                out.push_back(finished(std::move(m)));
+            done = !runs || (m.kind == Kind::Move && finalMove(m.payload));
+        }
+        if (done) {
+            out.push_back(finished(std::move(m)));
+            held_.reset();
         }
         i = end;
     };
@@ -133,16 +138,15 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
             return out;
         dropping_.reset();
     } else if (held_) {
-        Message m = std::move(*held_);
-        held_.reset();
-        take(std::move(m));
+        take();
     }
 
     while (i < size) {
         const auto b = static_cast<unsigned char>(data[i]);
         if (startsMessage(b)) {
             ++i;
-            take({Kind(b), {}});
+            held_.emplace(Message{Kind(b), {}});
+            take();
         } else if (b == static_cast<unsigned char>(Kind::Restart)) {
             out.push_back({Kind::Restart, {}});
             ++i;

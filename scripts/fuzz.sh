@@ -6,8 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh clang libclang-rt-dev
-# target:seeds, the seeds in tests/fuzz/seeds/
-targets=(fuzz_cutter:peer fuzz_answer:answer fuzz_brain:brain fuzz_receive:peer fuzz_sgf:sgf)
+# target:seeds:longest input. The seeds are in tests/fuzz/seeds/. The cutter's inputs stop at two
+# full receives (2 x 999 bytes and its two bytes of receive size): every cut of a message across
+# receives and every text split into several messages fits, and a run costs less.
+targets=(fuzz_cutter:peer:2048 fuzz_answer:answer:4096 fuzz_brain:brain:4096 fuzz_receive:peer:4096 fuzz_sgf:sgf:4096)
 CXX=clang++ scripts/build.sh build-fuzz -DPENTALINK_FUZZ=ON -DPENTALINK_TESTS=OFF -- "${targets[@]%%:*}"
 share=$(( ${1:-60} / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
@@ -15,14 +17,14 @@ share=$(( ${1:-60} / ${#targets[@]} ))
 # touches fewer fresh pages; a use after free is still caught within the last 16 MB freed.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 for t in "${targets[@]}"; do
-  name=${t%%:*}
+  IFS=: read -r name seeds longest <<< "$t"
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
-  cp -n tests/fuzz/seeds/"${t##*:}"/* "$corpus"/
+  cp -n tests/fuzz/seeds/"$seeds"/* "$corpus"/
   log=build-fuzz/$name.log
   start=$(date +%s%N)
   # Its CPU time too: on a shared machine the rate a second of CPU says more than the wall clock's.
-  if ! cpu=$( { TIMEFORMAT='%U %S'; time build-fuzz/tests/fuzz/"$name" -max_total_time="$share" -max_len=4096 \
+  if ! cpu=$( { TIMEFORMAT='%U %S'; time build-fuzz/tests/fuzz/"$name" -max_total_time="$share" -max_len="$longest" \
       -print_final_stats=1 -artifact_prefix=build-fuzz/"$name"- "$corpus" > "$log" 2>&1; } 2>&1 ); then
     tail -60 "$log"
     exit 1

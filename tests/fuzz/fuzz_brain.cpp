@@ -13,19 +13,21 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // An answer is one line: a move, OK, ERROR, UNKNOWN, or the ABOUT line.
-void checkAnswer(const std::string& out)
+void checkAnswer(std::string_view out)
 {
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
+    check(out.empty() || out.back() == '\n');
+    for (std::size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        const std::string_view line = out.substr(at, end - at);
         engine::Move m;
         check(bot::readCell(line, m) || line == "OK" || line.starts_with("ERROR") || line.starts_with("UNKNOWN") ||
               line.starts_with("name=\""));
     }
-    check(out.empty() || out.back() == '\n');
 }
 
 } // namespace
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.str({});
         const bool goesOn = brain.handle(std::string_view(input).substr(at, end - at));
         brain.finish();
-        checkAnswer(out.str());
+        checkAnswer(out.view());
         if (!goesOn)
             break;
         at = end + 1;

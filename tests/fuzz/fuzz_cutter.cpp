@@ -73,7 +73,14 @@ bool isText(const net::Message& m)
 // follows it the sender always leaves a quiet spell, and the receiver sees it.
 void differential(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<net::Message> sent;
+    // Kept from input to input, emptied: growing them again each time was a good part of the cost.
+    static std::vector<net::Message> sent, got;
+    static std::string line;
+    static std::vector<std::pair<std::size_t, bool>> ends;
+    sent.clear();
+    got.clear();
+    line.clear();
+    ends.clear();
     std::size_t i = 0;
     const auto next = [&] { return i < size ? data[i++] : std::uint8_t(0); };
     while (i < size) {
@@ -100,14 +107,11 @@ void differential(const std::uint8_t* data, std::size_t size)
     }
 
     // The bytes on the line, and where each message ends: after a text the line goes quiet.
-    std::string line;
-    std::vector<std::pair<std::size_t, bool>> ends;
     for (const net::Message& m : sent) {
         line += net::encode(m);
         ends.push_back({line.size(), isText(m)});
     }
 
-    std::vector<net::Message> got;
     net::Cutter cutter;
     std::size_t at = 0, cut = 0, end = 0;
     while (at < line.size()) {
