@@ -52,8 +52,9 @@ public:
     static constexpr int BucketBits = 18;
 
     Table() : entries(std::size_t(Ways) << BucketBits) {}
-    void clear() { std::fill(entries.begin(), entries.end(), Entry{}); age = 0; }
     void nextSearch() { ++age; }
+    // Entries of the last match are worth least from now on.
+    void nextMatch() { age += 128; }
 
     const Entry* probe(std::uint64_t key) const
     {
@@ -128,6 +129,8 @@ struct Engine::Search {
     int level = 4;
     Stats stats;
     Table table;
+    std::uint64_t matches = 0;
+    std::uint64_t matchKey = 0;
     std::vector<Failed> failed = std::vector<Failed>(std::size_t(1) << FailedBits);
     int history[2][Cells] = {};
     std::mt19937 random{std::random_device{}()};
@@ -138,7 +141,9 @@ struct Engine::Search {
     bool stopped = false;
     int rootWin = -1;
 
-    std::uint64_t hash() const { return b.hash ^ (side ? SideKey : 0); }
+    // The match's own key in every hash: what the tables hold from earlier matches is never
+    // found again, as if they had been wiped, without writing tens of megabytes each match.
+    std::uint64_t hash() const { return b.hash ^ (side ? SideKey : 0) ^ matchKey; }
     void make(int i) { b.put(i, side); side ^= 1; }
     void unmake(int i) { b.remove(i); side ^= 1; }
 
@@ -535,8 +540,13 @@ int Engine::level() const
 void Engine::newMatch(int first)
 {
     s->b.clear();
-    s->table.clear();
-    s->failed.assign(s->failed.size(), Failed{});
+    // A new key for every match (splitmix64 of the match's number): no position of this match
+    // meets an entry of an earlier one, and entries of earlier matches are the first replaced.
+    std::uint64_t z = ++s->matches * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    s->matchKey = z ^ (z >> 31);
+    s->table.nextMatch();
     std::fill(&s->history[0][0], &s->history[0][0] + 2 * Cells, 0);
     s->side = first == White ? White : Black;
     s->won = Empty;
