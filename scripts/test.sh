@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs every test, stage by stage: the whole tree with the
-# benchmarks and the suite under CTest (one build, build/), the Debian package's checks
+# benchmarks and the suite under CTest (one build, build/), internet play through a simulated
+# home router (the same build, network namespaces, skipped without root), the Debian package's checks
 # (build-deb/), the core's tests and the soak under ThreadSanitizer (build-tsan/), every fuzz
 # target for its share of 30 s (build-fuzz/), and the suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/). Each stage says its name and its time; every stage
@@ -27,6 +28,8 @@ suite() {
 }
 
 stage "build everything (benchmarks too) and run the suite" suite
+stage "internet play through a simulated home router (root)" \
+  ctest --test-dir build -C netns -R '^home_network$' --output-on-failure
 stage "Debian package" scripts/package.sh
 stage "ThreadSanitizer" scripts/sanitize.sh thread
 stage "fuzzing" scripts/fuzz.sh 30
