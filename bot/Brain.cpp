@@ -180,6 +180,9 @@ bool Brain::handle(std::string_view text)
 
 int runBrain(std::istream& in, std::ostream& out, int level)
 {
+    // A stream tied to `out` (as std::cin is to std::cout) would flush it before each read,
+    // outside the lock the search thread writes under: a move could leave twice.
+    in.tie(nullptr);
     Brain brain(level, out);
     std::string line;
     while (std::getline(in, line))

@@ -90,6 +90,7 @@ private slots:
     void commands();
     void stopsThinking_data();
     void stopsThinking();
+    void readingLeavesTheAnswersAlone();
     void external_data();
     void external();
     void externalThatCannotStart();
@@ -175,6 +176,23 @@ void BrainTest::commands()
     QCOMPARE(lines.size(), answers.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(lines[i]).hasMatch(), qPrintable(lines.join(" | ")));
+}
+
+// The search thread writes its move under the brain's lock; reading the next command must not
+// write out what is buffered at the same time (a stream tied to the answers' stream, as std::cin
+// is to std::cout, flushes it before each read), or a move can be sent twice.
+void BrainTest::readingLeavesTheAnswersAlone()
+{
+    struct Counted : std::stringbuf {
+        int syncs = 0;
+        int sync() override { ++syncs; return std::stringbuf::sync(); }
+    } answers;
+    std::ostream out(&answers);
+    std::istringstream in("START 15\nINFO timeout_turn 1000\n\nINFO time_left 9000\nEND\n");
+    in.tie(&out);
+    QCOMPARE(bot::runBrain(in, out, 1), 0);
+    QCOMPARE(QString::fromStdString(answers.str()), QString("OK\n"));
+    QCOMPARE(answers.syncs, 1);   // START's answer, and nothing for the lines that need none
 }
 
 void BrainTest::stopsThinking_data()
