@@ -29,6 +29,14 @@ constexpr std::uint64_t ThreesKey = 0xA0761D6478BD642Full;
 
 // A loss the search saw but did not prove: a reply it left untried may hold. Not a mate score.
 constexpr int Doomed = WinBound;
+// Iterations in a row that must end on the same best move before the search stops with half
+// its time left: a deeper look seldom changes a move that held so long, and the time saved goes
+// to later moves when the match's time is shared out.
+constexpr int Settled = 3;
+// Moves a game is taken to last for each side, and the fewest still ahead, when sharing out
+// the match's time.
+constexpr int GameMoves = 24;
+constexpr int FewestMovesLeft = 8;
 // Positions the check for the opponent's wins by fours may search, whatever the clock says:
 // dropping that check loses games, so a slow or loaded machine must not cut it short.
 constexpr std::int64_t DefenceNodes = 400'000;
@@ -120,6 +128,14 @@ Limits levelLimits(int level)
     case 4: return {1000ms, MaxPly, true, 0};
     default: return {5000ms, MaxPly, true, 0};
     }
+}
+
+std::chrono::milliseconds moveTime(std::chrono::milliseconds turn, std::chrono::milliseconds left, int stones)
+{
+    if (left < 0ms)
+        return turn;
+    const auto share = left / std::max(FewestMovesLeft, GameMoves - stones / 2);
+    return turn < 0ms ? share : std::min(turn, share);
 }
 
 struct Engine::Search {
@@ -468,7 +484,9 @@ struct Engine::Search {
             return moves[random() % std::min(n, 6)];
 
         std::vector<int> root(moves, moves + n);
+        int held = 0;
         for (int depth = 1; depth <= l.depth; ++depth) {
+            const int previous = root[0];
             int alpha = -Infinity, bestScore = -Infinity, best = -1;
             for (std::size_t k = 0; k < root.size(); ++k) {
                 make(root[k]);
@@ -500,7 +518,8 @@ struct Engine::Search {
             stats.depth = depth;
             stats.score = bestScore;
             stats.mate = mateIn(bestScore);
-            if (stats.mate || stats.nodes - defence > nodes / 2)
+            held = root[0] == previous ? held + 1 : 0;
+            if (stats.mate || stats.nodes - defence > nodes / 2 || (held >= Settled && Clock::now() - start > limit / 2))
                 break;
         }
         return root[0];
@@ -606,6 +625,11 @@ int Engine::winner() const
 bool Engine::full() const
 {
     return s->b.stones == N * N;
+}
+
+int Engine::stones() const
+{
+    return s->b.stones;
 }
 
 Move Engine::best(const std::atomic<bool>* cancel)

@@ -90,6 +90,8 @@ private slots:
     void commands();
     void stopsThinking_data();
     void stopsThinking();
+    void thinkingTime_data();
+    void thinkingTime();
     void external_data();
     void external();
     void externalThatCannotStart();
@@ -160,7 +162,7 @@ void BrainTest::commands_data()
     QTest::newRow("restart") << "START 15\nTURN 7,7\nRESTART\nBEGIN\n" << QStringList{"OK", move, "OK", "7,7"};
     QTest::newRow("takeback") << "START 15\nBEGIN\nTAKEBACK 7,7\nBEGIN\nTAKEBACK 3,3\nTAKEBACK\n"
                               << QStringList{"OK", "7,7", "OK", "7,7", "ERROR.*", "ERROR.*"};
-    QTest::newRow("information needs no answer") << "START 15\nINFO timeout_turn 100\nINFO time_left 5000\nINFO rule 0\nINFO timeout_turn x\nBEGIN\n"
+    QTest::newRow("information needs no answer") << "START 15\nINFO timeout_turn 100\nINFO timeout_match 60000\nINFO time_left 5000\nINFO rule 0\nINFO timeout_turn x\nBEGIN\n"
                                                  << QStringList{"OK", "ERROR.*", "7,7"};
     QTest::newRow("about") << "ABOUT\n" << QStringList{R"(name="pentalink", version="[^"]+", author="[^"]+", country="[^"]*")"};
     QTest::newRow("unknown and empty lines") << "HELLO world\n\n\r\nstart 15\n" << QStringList{"UNKNOWN.*", "OK"};
@@ -206,6 +208,38 @@ void BrainTest::stopsThinking()
     QCOMPARE(got.size(), answers.size());
     for (int i = 0; i < got.size(); ++i)
         QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(got[i]).hasMatch(), qPrintable(got.join(" | ")));
+}
+
+void BrainTest::thinkingTime_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("expected");   // ms
+    QTest::newRow("the level's time less a margin") << 4 << "" << 950;
+    QTest::newRow("a shorter turn") << 4 << "INFO timeout_turn 500" << 470;
+    QTest::newRow("a longer turn") << 4 << "INFO timeout_turn 3000" << 950;
+    QTest::newRow("as fast as possible") << 4 << "INFO timeout_turn 0" << 10;
+    QTest::newRow("the match's time before any is used") << 5 << "INFO timeout_match 48000" << 1900;
+    QTest::newRow("what is left of the match") << 5 << "INFO timeout_match 48000\nINFO time_left 12000" << 470;
+    QTest::newRow("what is left, the match's time unsaid") << 5 << "INFO time_left 24000" << 950;
+    QTest::newRow("a match without a limit") << 5 << "INFO timeout_match 0\nINFO time_left 1000" << 4750;
+    QTest::newRow("a turn within the match's share") << 5 << "INFO timeout_turn 1000\nINFO timeout_match 480000" << 950;
+    QTest::newRow("the latest time left counts") << 5 << "INFO time_left 1000\nINFO time_left 240000" << 4750;
+}
+
+// What the next move may take after the manager's limits, on an empty board; nothing is timed.
+void BrainTest::thinkingTime()
+{
+    QFETCH(int, level);
+    QFETCH(QString, script);
+    QFETCH(int, expected);
+    std::ostringstream out;
+    bot::Brain brain(level, out);
+    QVERIFY(brain.handle("START 15"));
+    for (const QString& line : script.split('\n', Qt::SkipEmptyParts))
+        QVERIFY(brain.handle(line.toStdString()));
+    QCOMPARE(brain.thinkingTime().count(), expected);
+    QCOMPARE(lines(out), QStringList{"OK"});
 }
 
 void BrainTest::external_data()

@@ -76,6 +76,8 @@ private slots:
     void noFalseMates_data();
     void noFalseMates();
     void cancelled();
+    void moveTime_data();
+    void moveTime();
     void wholeGame();
 };
 
@@ -335,6 +337,34 @@ void EngineTest::cancelled()
     const Move m = e.best(std::chrono::hours(1), &cancel);
     QVERIFY(m.onBoard());
     QCOMPARE(e.at(m), Empty);
+}
+
+void EngineTest::moveTime_data()
+{
+    QTest::addColumn<int>("turn");     // ms, -1: no limit
+    QTest::addColumn<int>("left");     // of the match, ms, -1: no limit
+    QTest::addColumn<int>("stones");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no limit") << -1 << -1 << 0 << -1;
+    QTest::newRow("a turn alone") << 700 << -1 << 30 << 700;
+    QTest::newRow("an empty board shares the match over a whole game") << -1 << 24000 << 0 << 1000;
+    QTest::newRow("the game is older") << -1 << 24000 << 20 << 24000 / 14;
+    QTest::newRow("a long game still keeps some for later") << -1 << 24000 << 120 << 3000;
+    QTest::newRow("the turn is shorter than the share") << 800 << 24000 << 120 << 800;
+    QTest::newRow("the share is shorter than the turn") << 5000 << 24000 << 0 << 1000;
+    QTest::newRow("nothing left") << 5000 << 0 << 10 << 0;
+}
+
+// The time a move may take under a turn limit and a match's time: the turn never exceeded, the
+// match's time never given all to one move.
+void EngineTest::moveTime()
+{
+    QFETCH(int, turn);
+    QFETCH(int, left);
+    QFETCH(int, stones);
+    QFETCH(int, expected);
+    using std::chrono::milliseconds;
+    QCOMPARE(engine::moveTime(milliseconds(turn), milliseconds(left), stones).count(), expected);
 }
 
 // Two engines play one whole game to a result, with legal moves only, the loser's colour first.
