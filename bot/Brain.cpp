@@ -84,6 +84,11 @@ void Brain::stop()
     finish();
 }
 
+void Brain::setThreads(int n)
+{
+    e.setThreads(n);
+}
+
 void Brain::finish()
 {
     if (searching.joinable())
@@ -178,9 +183,10 @@ bool Brain::handle(std::string_view text)
     return true;
 }
 
-int runBrain(std::istream& in, std::ostream& out, int level)
+int runBrain(std::istream& in, std::ostream& out, int level, int threads)
 {
     Brain brain(level, out);
+    brain.setThreads(threads);
     std::string line;
     while (std::getline(in, line))
         if (!brain.handle(line))

@@ -32,6 +32,8 @@ public:
     bool handle(std::string_view line);
     // Waits until the move being searched for is written.
     void finish();
+    // Search threads for the next moves (1 at first); only between searches.
+    void setThreads(int n);
     // What the next move may take: the level's time (or the one given) within the manager's
     // turn and a share of what is left of its match, less a margin for answering.
     std::chrono::milliseconds thinkingTime() const;
@@ -56,6 +58,6 @@ private:
 };
 
 // Runs a brain on the streams until END or the end of the input; returns the exit code.
-int runBrain(std::istream& in, std::ostream& out, int level);
+int runBrain(std::istream& in, std::ostream& out, int level, int threads = 1);
 
 } // namespace bot

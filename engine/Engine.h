@@ -8,6 +8,7 @@
 // 1 black and 0 white; 5 or more in a line win. Either colour may move first: newMatch() says
 // which, and from then on play() alternates. place(), take() and setToMove() set up any position.
 // An Engine is used from one thread; only the cancel flag given to best() may be set elsewhere.
+// Within best() it may search on more threads of its own, sharing the transposition table.
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     void setLevel(int level);
+    // Threads searching together for best() within a time (1 by default); bestByNodes() uses one.
+    void setThreads(int n);
     // The same seed gives the same blunders; without one they differ from engine to engine.
     void seed(std::uint32_t value);
     int level() const;
