@@ -43,20 +43,33 @@ public:
     int score() const override { return e.stats().score; }
     int depth() const override { return e.stats().depth; }
     std::int64_t nodes() const override { return e.stats().nodes; }
+    E& engine() { return e; }
 
 private:
     E e;
 };
 
-// "new" or "old" (the frozen engine), optionally with ":LEVEL" (4 by default).
-inline std::unique_ptr<Player> makePlayer(const std::string& who)
+// The level of a player named as makePlayer() takes it.
+inline int levelOf(const std::string& who)
 {
     const std::size_t colon = who.find(':');
-    const std::string name = who.substr(0, colon);
-    const int level = colon == std::string::npos ? 4 : std::stoi(who.substr(colon + 1));
-    if (name == "new")
-        return std::make_unique<Adapter<engine::Engine, engine::Move>>(level);
-    if (name == "old")
+    return colon == std::string::npos || colon == who.find(":t") ? 4 : std::stoi(who.substr(colon + 1));
+}
+
+// "new" or "old" (the frozen engine), optionally with ":LEVEL" (4 by default), and for "new"
+// ":tN" after the level for N search threads (1 by default).
+inline std::unique_ptr<Player> makePlayer(const std::string& who)
+{
+    const std::size_t second = who.find(":t");
+    const std::string name = who.substr(0, who.find(':'));
+    const int level = levelOf(who);
+    const int threads = second == std::string::npos ? 1 : std::stoi(who.substr(second + 2));
+    if (name == "new") {
+        auto p = std::make_unique<Adapter<engine::Engine, engine::Move>>(level);
+        p->engine().setThreads(threads);
+        return p;
+    }
+    if (name == "old" && threads == 1)
         return std::make_unique<Adapter<baseline::Engine, baseline::Move>>(level);
     return nullptr;
 }

@@ -1,8 +1,10 @@
 // Two engines (this tree's and the frozen one, or two levels of either) play each opening of a
 // file twice, colours swapped, one game at a time; prints each pair and then wins, draws and
 // losses with an Elo estimate and its 95% interval. Usage:
-//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--openings FILE] [--first K] [--count N]
-// ENGINE is new|old[:LEVEL]; --own gives each level its own time scaled to PERCENT.
+//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]
+// ENGINE is new|old[:LEVEL], for new also with :tTHREADS (new:4:t2); --own gives each level its own time scaled to PERCENT. With --bank
+// each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
+// does, and loses when it runs out.
 #include "Players.h"
 
 #include <algorithm>
@@ -41,8 +43,9 @@ std::vector<Opening> readOpenings(const char* path)
 struct Side {
     std::string who;
     bench::Limit limit;
+    std::chrono::milliseconds bank{-1};
     mutable double seconds = 0, longest = 0;   // thinking, over all moves and the longest move
-    mutable int moves = 0;
+    mutable int moves = 0, outOfTime = 0;
 };
 
 // 1 if `black` wins, 0 if it loses, 0.5 for a draw; -1 for an illegal move.
@@ -58,12 +61,21 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m))
             return -1;
     moves = 0;
+    double left[2] = {white.bank.count() / 1000.0, black.bank.count() / 1000.0};
     while (referee.winner() == engine::Empty && !referee.full()) {
         const int mover = referee.toMove();
         const Side& side = mover ? black : white;
+        bench::Limit limit = limits[mover];
+        if (side.bank >= std::chrono::milliseconds(0))
+            limit.time = std::max(std::chrono::milliseconds(1),
+                                  engine::moveTime(limit.time, std::chrono::milliseconds(std::int64_t(left[mover] * 1000)), referee.stones()));
         const auto start = std::chrono::steady_clock::now();
-        const engine::Move m = p[mover]->best(limits[mover]);
+        const engine::Move m = p[mover]->best(limit);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (side.bank >= std::chrono::milliseconds(0) && (left[mover] -= took) < 0) {
+            ++side.outOfTime;
+            return mover ? 0 : 1;
+        }
         side.seconds += took;
         side.longest = std::max(side.longest, took);
         ++side.moves;
@@ -100,6 +112,8 @@ int main(int argc, char* argv[])
             a.limit = b.limit = {std::chrono::milliseconds(std::atoi(v)), 0};
         else if (k == "--nodes")
             a.limit = b.limit = {std::chrono::milliseconds(0), std::atoll(v)};
+        else if (k == "--bank")
+            a.bank = b.bank = std::chrono::milliseconds(std::atoi(v));
         else if (k == "--own")
             own = std::atoi(v);
         else if (k == "--openings")
@@ -114,14 +128,12 @@ int main(int argc, char* argv[])
         }
     }
     if (argc % 2 == 0 || !bench::makePlayer(a.who) || !bench::makePlayer(b.who)) {
-        std::fprintf(stderr, "usage: %s [--a new|old[:LEVEL]] [--b ...] [--ms N | --nodes N | --own PERCENT] [--openings FILE] [--first K] [--count N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]\n", argv[0]);
         return 2;
     }
     if (own > 0)
         for (Side* s : {&a, &b}) {
-            const std::size_t colon = s->who.find(':');
-            const int level = colon == std::string::npos ? 4 : std::stoi(s->who.substr(colon + 1));
-            s->limit = {engine::levelLimits(level).time * own / 100, 0};
+            s->limit = {engine::levelLimits(bench::levelOf(s->who)).time * own / 100, 0};
         }
     const std::vector<Opening> all = readOpenings(openings);
     if (all.empty()) {
@@ -160,6 +172,7 @@ int main(int argc, char* argv[])
                     : a.limit.nodes ? (std::to_string(a.limit.nodes) + " nodes/move").c_str() : (std::to_string(a.limit.time.count()) + " ms/move").c_str(),
                 wins, draws, losses, wins + draws + losses, moves, mean * 100, elo(mean), elo(mean - margin), elo(mean + margin));
     for (const Side* s : {&a, &b})
-        std::printf("%s: %.0f ms a move on average, %.0f ms the longest\n", s->who.c_str(), 1000 * s->seconds / std::max(1, s->moves), 1000 * s->longest);
+        std::printf("%s: %.0f ms a move on average, %.0f ms the longest, %d games lost on time\n", s->who.c_str(),
+                    1000 * s->seconds / std::max(1, s->moves), 1000 * s->longest, s->outOfTime);
     return 0;
 }

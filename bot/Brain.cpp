@@ -42,14 +42,14 @@ Brain::~Brain()
 
 std::chrono::milliseconds Brain::thinkingTime() const
 {
-    // The level's time, within what the manager allows, each less a margin for answering; a
-    // time given to the brain itself is taken as it is.
-    const auto answered = [](std::chrono::milliseconds t) { return std::max(10ms, t - std::max(30ms, t / 10)); };
+    // The level's time, within what the manager allows (a turn, and a share of what is left of
+    // the match), each less a margin for answering; a time given to the brain itself is taken as
+    // it is.
+    const auto answered = [](std::chrono::milliseconds t) { return std::max(10ms, t - std::max(30ms, t / 20)); };
     std::chrono::milliseconds t = longest >= 0ms ? longest : answered(engine::levelLimits(e.level()).time);
-    if (turnLimit >= 0ms)
-        t = std::min(t, answered(turnLimit));
-    if (timeLeft >= 0ms)
-        t = std::min(t, answered(timeLeft / 10));
+    const std::chrono::milliseconds left = matchLimit == 0ms ? -1ms : timeLeft >= 0ms ? timeLeft : matchLimit;
+    if (const auto allowed = engine::moveTime(turnLimit, left, e.stones()); allowed >= 0ms)
+        t = std::min(t, answered(allowed));
     return t;
 }
 
@@ -82,6 +82,11 @@ void Brain::stop()
         cancel = true;
     }
     finish();
+}
+
+void Brain::setThreads(int n)
+{
+    e.setThreads(n);
 }
 
 void Brain::finish()
@@ -140,11 +145,11 @@ bool Brain::handle(std::string_view text)
             say("OK");
         }
     } else if (command == "INFO") {
-        if (argument == "timeout_turn" || argument == "time_left") {
+        if (argument == "timeout_turn" || argument == "timeout_match" || argument == "time_left") {
             if (!readNumber(value, n) || n < 0)
                 error = "ERROR bad " + argument + " \"" + value + "\"";
             else
-                (argument == "timeout_turn" ? turnLimit : timeLeft) = std::chrono::milliseconds(n);
+                (argument == "timeout_turn" ? turnLimit : argument == "timeout_match" ? matchLimit : timeLeft) = std::chrono::milliseconds(n);
         }
     } else if (!started && (command == "BEGIN" || command == "TURN" || command == "BOARD" || command == "RESTART" || command == "TAKEBACK")) {
         error = "ERROR no START yet";
@@ -178,12 +183,13 @@ bool Brain::handle(std::string_view text)
     return true;
 }
 
-int runBrain(std::istream& in, std::ostream& out, int level)
+int runBrain(std::istream& in, std::ostream& out, int level, int threads)
 {
     // A stream tied to `out` (as std::cin is to std::cout) would flush it before each read,
     // outside the lock the search thread writes under: a move could leave twice.
     in.tie(nullptr);
     Brain brain(level, out);
+    brain.setThreads(threads);
     std::string line;
     while (std::getline(in, line))
         if (!brain.handle(line))

@@ -32,12 +32,16 @@ public:
     bool handle(std::string_view line);
     // Waits until the move being searched for is written.
     void finish();
+    // Search threads for the next moves (1 at first); only between searches.
+    void setThreads(int n);
+    // What the next move may take: the level's time (or the one given) within the manager's
+    // turn and a share of what is left of its match, less a margin for answering.
+    std::chrono::milliseconds thinkingTime() const;
 
 private:
     void think();
     void stop();
     void say(const std::string& text);
-    std::chrono::milliseconds thinkingTime() const;
 
     engine::Engine e;
     std::ostream& out;
@@ -49,10 +53,11 @@ private:
     bool readingBoard = false;
     std::vector<std::pair<engine::Move, int>> board;
     std::chrono::milliseconds turnLimit{-1};
+    std::chrono::milliseconds matchLimit{-1};   // 0: none
     std::chrono::milliseconds timeLeft{-1};
 };
 
 // Runs a brain on the streams until END or the end of the input; returns the exit code.
-int runBrain(std::istream& in, std::ostream& out, int level);
+int runBrain(std::istream& in, std::ostream& out, int level, int threads = 1);
 
 } // namespace bot

@@ -75,7 +75,7 @@ int playNetwork(const Options& options)
     std::string error;
     const auto turnTime = engine::levelLimits(options.level).time;
     std::unique_ptr<Player> player = options.engine.isEmpty()
-                                         ? ownPlayer(options.level)
+                                         ? ownPlayer(options.level, options.threads)
                                          : externalPlayer(options.engine.toStdString(), turnTime, error);
     if (!player) {
         std::fprintf(stderr, "pentalink-bot: %s\n", error.c_str());

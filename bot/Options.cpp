@@ -30,6 +30,7 @@ Parsed parseOptions(const QStringList& arguments)
     const QCommandLineOption join("join", "Join the game hosted at A: an IPv4 address or a host name.", "A");
     const QCommandLineOption name("name", "The nickname shown to the other player (default \"Computer\").", "N");
     const QCommandLineOption level("level", "Strength 1 (weakest) to 5 (default 4); with --engine, the brain thinks as long a move as the level does.", "L");
+    const QCommandLineOption threads("threads", "Search on N threads (default: one for each of the computer's cores).", "N");
     const QCommandLineOption games("games", "Leave after N matches (default: play until the other player leaves).", "N");
     const QCommandLineOption quiet("quiet", "Print nothing but errors.");
     const QCommandLineOption brain("brain", "Be a Gomocup brain on standard input and output.");
@@ -40,7 +41,7 @@ Parsed parseOptions(const QStringList& arguments)
     greetingLimit.setFlags(QCommandLineOption::HiddenFromHelp);
 
     Parsed r;
-    if (!readCommandLine(p, {host, address, port, join, name, level, games, quiet, brain, engine, noUpnp, greetingLimit}, arguments, r))
+    if (!readCommandLine(p, {host, address, port, join, name, level, threads, games, quiet, brain, engine, noUpnp, greetingLimit}, arguments, r))
         return r;
     auto fail = [&r](const QString& message) {
         static_cast<Outcome&>(r) = mistake(message);
@@ -88,6 +89,10 @@ Parsed parseOptions(const QStringList& arguments)
     }
     if (p.isSet(level) && !whole(p.value(level), 1, 5, o.level))
         return fail("the level must be a number from 1 to 5");
+    if (p.isSet(threads) && !whole(p.value(threads), 1, 256, o.threads))
+        return fail("the number of threads must be from 1 to 256");
+    if (p.isSet(threads) && p.isSet(engine))
+        return fail("--threads is for the bot's own search, not with --engine");
     if (p.isSet(games) && !whole(p.value(games), 1, 1000000, o.games))
         return fail("the number of games must be at least 1");
     o.quiet = p.isSet(quiet);

@@ -18,6 +18,7 @@ struct Options {
     int port = 2002;            // host: 0 lets the system choose
     QString name = "Computer";
     int level = 4;              // 1..5: our engine's strength, or an external brain's time a move
+    int threads = 0;            // our engine's search threads; 0: one for each of the computer's cores
     int games = 0;              // matches to play before leaving; 0: until the peer leaves
     bool quiet = false;
     QString engine;             // an external brain's command line instead of our engine

@@ -11,7 +11,7 @@ namespace {
 // Our stones are black in the engine, the peer's white, whoever moves first.
 class Own : public Player {
 public:
-    explicit Own(int level) : e(level) {}
+    Own(int level, int threads) : e(level) { e.setThreads(threads); }
 
     bool newMatch(std::string&) override
     {
@@ -51,9 +51,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Player> ownPlayer(int level)
+std::unique_ptr<Player> ownPlayer(int level, int threads)
 {
-    return std::make_unique<Own>(level);
+    return std::make_unique<Own>(level, threads);
 }
 
 } // namespace bot

@@ -36,7 +36,7 @@ public:
     virtual void cancel() = 0;
 };
 
-std::unique_ptr<Player> ownPlayer(int level);
+std::unique_ptr<Player> ownPlayer(int level, int threads = 1);
 // Starts the brain (the command is split into words, no shell) and greets it; null with
 // `error` set when it cannot be started or does not answer. turnTime is what it may think per
 // move; it gets a little more before it counts as silent.

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <iostream>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -15,9 +17,12 @@ int main(int argc, char* argv[])
     const bot::Parsed parsed = bot::parseOptions(QCoreApplication::arguments());
     if (parsed.exitCode >= 0)
         return bot::leave(parsed);
-    if (parsed.options.mode == bot::Options::Mode::Brain) {
+    bot::Options options = parsed.options;
+    if (options.threads == 0)
+        options.threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (options.mode == bot::Options::Mode::Brain) {
         std::ios::sync_with_stdio(false);
-        return bot::runBrain(std::cin, std::cout, parsed.options.level);
+        return bot::runBrain(std::cin, std::cout, options.level, options.threads);
     }
-    return bot::playNetwork(parsed.options);
+    return bot::playNetwork(options);
 }

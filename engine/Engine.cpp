@@ -3,7 +3,10 @@
 #include "engine/Board.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -29,6 +32,14 @@ constexpr std::uint64_t ThreesKey = 0xA0761D6478BD642Full;
 
 // A loss the search saw but did not prove: a reply it left untried may hold. Not a mate score.
 constexpr int Doomed = WinBound;
+// Iterations in a row that must end on the same best move before the search stops with half
+// its time left: a deeper look seldom changes a move that held so long, and the time saved goes
+// to later moves when the match's time is shared out.
+constexpr int Settled = 3;
+// Moves a game is taken to last for each side, and the fewest still ahead, when sharing out
+// the match's time.
+constexpr int GameMoves = 24;
+constexpr int FewestMovesLeft = 8;
 // Positions the check for the opponent's wins by fours may search, whatever the clock says:
 // dropping that check loses games, so a slow or loaded machine must not cut it short.
 constexpr std::int64_t DefenceNodes = 400'000;
@@ -36,7 +47,6 @@ constexpr std::int64_t DefenceNodes = 400'000;
 enum Bound : std::uint8_t { Exact, Lower, Upper };
 
 struct Entry {
-    std::uint64_t key = 0;
     int score = 0;
     std::int16_t move = -1;
     std::int8_t depth = -1;
@@ -44,48 +54,80 @@ struct Entry {
     std::uint8_t age = 0;      // the search (move) that stored it
 };
 
+// Scores and cells fit the fields an entry is packed into.
+static_assert(Infinity < (1 << 23) && Cells <= (1 << 15));
+
 // The table in buckets of four entries (one cache line). A new result replaces the same
 // position's entry, else the entry worth least: shallow ones and ones left from earlier moves.
+// The search threads share it without locks: an entry is two words, its data packed into one and
+// the key XORed with the data in the other, each read and written whole. Two threads writing one
+// slot at once may leave one's key with the other's data; then the key does not check out and
+// the slot reads as empty.
 class Table {
 public:
     static constexpr int Ways = 4;
     static constexpr int BucketBits = 18;
 
-    Table() : entries(std::size_t(Ways) << BucketBits) {}
+    Table() : buckets(std::size_t(1) << BucketBits) {}
     void nextSearch() { ++age; }
     // Entries of the last match are worth least from now on.
     void nextMatch() { age += 128; }
 
-    const Entry* probe(std::uint64_t key) const
+    std::optional<Entry> probe(std::uint64_t key) const
     {
-        const Entry* b = bucket(key);
-        for (int k = 0; k < Ways; ++k)
-            if (b[k].key == key)
-                return &b[k];
-        return nullptr;
+        const Bucket& b = bucket(key);
+        for (int k = 0; k < Ways; ++k) {
+            const std::uint64_t data = b.data[k].load(std::memory_order_relaxed);
+            if ((b.check[k].load(std::memory_order_relaxed) ^ data) == key)
+                return unpack(data);
+        }
+        return std::nullopt;
     }
 
     void store(std::uint64_t key, int move, int depth, int score, Bound bound)
     {
-        Entry* b = bucket(key);
-        Entry* victim = b;
+        Bucket& b = bucket(key);
+        int victim = 0, least = INT_MAX;
         for (int k = 0; k < Ways; ++k) {
-            if (b[k].key == key) {
-                victim = &b[k];
+            const std::uint64_t data = b.data[k].load(std::memory_order_relaxed);
+            if ((b.check[k].load(std::memory_order_relaxed) ^ data) == key) {
+                victim = k;
                 break;
             }
-            if (worth(b[k]) < worth(*victim))
-                victim = &b[k];
+            if (const int w = worth(unpack(data)); w < least) {
+                least = w;
+                victim = k;
+            }
         }
-        *victim = {key, score, std::int16_t(move), std::int8_t(depth), bound, age};
+        const std::uint64_t data = pack({score, std::int16_t(move), std::int8_t(depth), bound, age});
+        b.check[victim].store(key ^ data, std::memory_order_relaxed);
+        b.data[victim].store(data, std::memory_order_relaxed);
     }
 
 private:
-    int worth(const Entry& e) const { return e.depth - 8 * std::uint8_t(age - e.age); }
-    Entry* bucket(std::uint64_t key) { return &entries[(key & ((1u << BucketBits) - 1)) * Ways]; }
-    const Entry* bucket(std::uint64_t key) const { return &entries[(key & ((1u << BucketBits) - 1)) * Ways]; }
+    struct alignas(64) Bucket {
+        std::atomic<std::uint64_t> check[Ways] = {};
+        std::atomic<std::uint64_t> data[Ways] = {};
+    };
 
-    std::vector<Entry> entries;
+    // Score in the low 24 bits, then the cell, the depth (plus one: an empty slot is at depth
+    // -1), the bound and the age.
+    static std::uint64_t pack(const Entry& e)
+    {
+        return (std::uint64_t(std::uint32_t(e.score)) & 0xFFFFFF) | std::uint64_t(std::uint16_t(e.move)) << 24
+               | std::uint64_t(std::uint8_t(e.depth + 1)) << 40 | std::uint64_t(e.bound) << 48 | std::uint64_t(e.age) << 56;
+    }
+    static Entry unpack(std::uint64_t d)
+    {
+        return {std::int32_t(std::uint32_t(d << 8)) >> 8, std::int16_t(d >> 24), std::int8_t(int(d >> 40 & 0xFF) - 1),
+                std::uint8_t(d >> 48), std::uint8_t(d >> 56)};
+    }
+
+    int worth(const Entry& e) const { return e.depth - 8 * std::uint8_t(age - e.age); }
+    Bucket& bucket(std::uint64_t key) { return buckets[key & ((1u << BucketBits) - 1)]; }
+    const Bucket& bucket(std::uint64_t key) const { return buckets[key & ((1u << BucketBits) - 1)]; }
+
+    std::vector<Bucket> buckets;
     std::uint8_t age = 0;
 };
 
@@ -122,13 +164,24 @@ Limits levelLimits(int level)
     }
 }
 
+std::chrono::milliseconds moveTime(std::chrono::milliseconds turn, std::chrono::milliseconds left, int stones)
+{
+    if (left < 0ms)
+        return turn;
+    const auto share = left / std::max(FewestMovesLeft, GameMoves - stones / 2);
+    return turn < 0ms ? share : std::min(turn, share);
+}
+
 struct Engine::Search {
+    explicit Search(std::shared_ptr<Table> t) : shared(std::move(t)), table(*shared) {}
+
     Board b;
     int side = Black;
     int won = Empty;
     int level = 4;
     Stats stats;
-    Table table;
+    std::shared_ptr<Table> shared;   // with the helpers
+    Table& table;
     std::uint64_t matches = 0;
     std::uint64_t matchKey = 0;
     std::vector<Failed> failed = std::vector<Failed>(std::size_t(1) << FailedBits);
@@ -140,6 +193,14 @@ struct Engine::Search {
     const std::atomic<bool>* cancel = nullptr;
     bool stopped = false;
     int rootWin = -1;
+
+    // Lazy SMP: helpers search the same root moves on threads of their own while this one does,
+    // and share what they find through the table only.
+    int threads = 1;
+    std::vector<std::unique_ptr<Search>> helpers;
+    std::vector<std::thread> running;
+    std::atomic<bool> halt{false};
+    int found = -1;   // a helper's: the best move of its deepest finished iteration
 
     // The match's own key in every hash: what the tables hold from earlier matches is never
     // found again, as if they had been wiped, without writing tens of megabytes each match.
@@ -216,7 +277,7 @@ struct Engine::Search {
 
         const std::uint64_t h = hash();
         int first = -1;
-        if (const Entry* e = table.probe(h)) {
+        if (const auto e = table.probe(h)) {
             first = e->move;
             if (e->depth >= depth) {
                 const int v = fromTable(e->score, ply);
@@ -468,31 +529,13 @@ struct Engine::Search {
             return moves[random() % std::min(n, 6)];
 
         std::vector<int> root(moves, moves + n);
+        // By positions, the answer must not depend on how the threads were scheduled.
+        if (nodes >= INT64_MAX / 2)
+            startHelpers(root, l.depth);
+        int held = 0;
         for (int depth = 1; depth <= l.depth; ++depth) {
-            int alpha = -Infinity, bestScore = -Infinity, best = -1;
-            for (std::size_t k = 0; k < root.size(); ++k) {
-                make(root[k]);
-                int v;
-                if (k == 0) {
-                    v = -negamax(depth - 1, -Infinity, Infinity, 1);
-                } else {
-                    v = -negamax(depth - 1, -alpha - 1, -alpha, 1);
-                    if (!stopped && v > alpha)
-                        v = -negamax(depth - 1, -Infinity, -alpha, 1);
-                }
-                unmake(root[k]);
-                if (stopped)
-                    break;
-                if (v > bestScore) {
-                    bestScore = v;
-                    best = int(k);
-                    alpha = std::max(alpha, v);
-                }
-            }
-            // The first move searched is the last iteration's best, so any move that beat it
-            // before time ran out is better still.
-            if (best > 0)
-                std::rotate(root.begin(), root.begin() + best, root.begin() + best + 1);
+            const int previous = root[0];
+            int bestScore = iterate(root, depth);
             if (stopped)
                 break;
             if (!all && bestScore < -WinBound)
@@ -500,10 +543,91 @@ struct Engine::Search {
             stats.depth = depth;
             stats.score = bestScore;
             stats.mate = mateIn(bestScore);
-            if (stats.mate || stats.nodes - defence > nodes / 2)
+            held = root[0] == previous ? held + 1 : 0;
+            if (stats.mate || stats.nodes - defence > nodes / 2 || (held >= Settled && Clock::now() - start > limit / 2))
                 break;
         }
-        return root[0];
+        return stopHelpers(root[0]);
+    }
+
+    // One iteration over the root moves, the last best first; moves the best found to the front
+    // (the first move searched is the last iteration's best, so any move that beat it before
+    // time ran out is better still) and returns its score.
+    int iterate(std::vector<int>& root, int depth)
+    {
+        int alpha = -Infinity, bestScore = -Infinity, best = -1;
+        for (std::size_t k = 0; k < root.size(); ++k) {
+            make(root[k]);
+            int v;
+            if (k == 0) {
+                v = -negamax(depth - 1, -Infinity, Infinity, 1);
+            } else {
+                v = -negamax(depth - 1, -alpha - 1, -alpha, 1);
+                if (!stopped && v > alpha)
+                    v = -negamax(depth - 1, -Infinity, -alpha, 1);
+            }
+            unmake(root[k]);
+            if (stopped)
+                break;
+            if (v > bestScore) {
+                bestScore = v;
+                best = int(k);
+                alpha = std::max(alpha, v);
+            }
+        }
+        if (best > 0)
+            std::rotate(root.begin(), root.begin() + best, root.begin() + best + 1);
+        return bestScore;
+    }
+
+    // Every other helper starts a ply deeper than this thread, so that they seldom search the
+    // same tree at the same time.
+    void startHelpers(const std::vector<int>& root, int deepest)
+    {
+        halt = false;
+        while (int(helpers.size()) < threads - 1)
+            helpers.push_back(std::make_unique<Search>(shared));
+        for (int k = 0; k < threads - 1; ++k) {
+            Search& h = *helpers[std::size_t(k)];
+            h.b = b;
+            h.side = side;
+            h.level = level;
+            h.matchKey = matchKey;
+            std::copy(&history[0][0], &history[0][0] + 2 * Cells, &h.history[0][0]);
+            h.stats = {};
+            h.deadline = deadline;
+            h.nodeLimit = INT64_MAX;
+            h.cancel = &halt;
+            h.stopped = false;
+            running.emplace_back([&h, root, deepest, from = 2 - k % 2] {
+                std::vector<int> own = root;
+                for (int depth = from; depth <= deepest && !h.stopped; ++depth)
+                    if (h.iterate(own, depth), !h.stopped) {
+                        h.stats.depth = depth;
+                        h.found = own[0];
+                    }
+            });
+        }
+    }
+
+    // Stops the helpers; the move of the deepest iteration any thread finished, this thread's
+    // `own` on a tie.
+    int stopHelpers(int own)
+    {
+        halt = true;
+        for (std::thread& t : running)
+            t.join();
+        int move = own;
+        for (std::size_t k = 0; k < running.size(); ++k) {
+            const Search& h = *helpers[k];
+            stats.nodes += h.stats.nodes;
+            if (h.stats.depth > stats.depth) {
+                stats.depth = h.stats.depth;
+                move = h.found;
+            }
+        }
+        running.clear();
+        return move;
     }
 
     int findWinner() const
@@ -515,7 +639,7 @@ struct Engine::Search {
     }
 };
 
-Engine::Engine(int level) : s(std::make_unique<Search>())
+Engine::Engine(int level) : s(std::make_unique<Search>(std::make_shared<Table>()))
 {
     setLevel(level);
 }
@@ -535,6 +659,11 @@ void Engine::seed(std::uint32_t value)
 int Engine::level() const
 {
     return s->level;
+}
+
+void Engine::setThreads(int n)
+{
+    s->threads = std::max(1, n);
 }
 
 void Engine::newMatch(int first)
@@ -606,6 +735,11 @@ int Engine::winner() const
 bool Engine::full() const
 {
     return s->b.stones == N * N;
+}
+
+int Engine::stones() const
+{
+    return s->b.stones;
 }
 
 Move Engine::best(const std::atomic<bool>* cancel)

@@ -8,6 +8,7 @@
 // 1 black and 0 white; 5 or more in a line win. Either colour may move first: newMatch() says
 // which, and from then on play() alternates. place(), take() and setToMove() set up any position.
 // An Engine is used from one thread; only the cancel flag given to best() may be set elsewhere.
+// Within best() it may search on more threads of its own, sharing the transposition table.
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,12 @@ struct Limits {
 };
 Limits levelLimits(int level);   // level is clamped to 1..5
 
+// The time one move may take when each turn allows `turn` and `left` remains of the whole match
+// (negative: no such limit) with `stones` on the board: the match's time is shared over the
+// moves a game is likely still to last, and never more than the turn allows. Negative when
+// neither limits it.
+std::chrono::milliseconds moveTime(std::chrono::milliseconds turn, std::chrono::milliseconds left, int stones);
+
 // What the last best() did, for benchmarks and tests.
 struct Stats {
     std::int64_t nodes = 0;      // positions searched
@@ -51,6 +58,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     void setLevel(int level);
+    // Threads searching together for best() within a time (1 by default); bestByNodes() uses one.
+    void setThreads(int n);
     // The same seed gives the same blunders; without one they differ from engine to engine.
     void seed(std::uint32_t value);
     int level() const;
@@ -64,9 +73,11 @@ public:
     int at(Move m) const;               // colour on the cell, or Empty
     int winner() const;                 // colour that made five, or Empty
     bool full() const;
+    int stones() const;
 
     // The move for the side to move, within the level's time or the given one; stops early when
-    // *cancel becomes true. Always legal, except {-1, -1} when the match is over or the board full.
+    // *cancel becomes true, and when the best move has held for several iterations once half the
+    // time is gone. Always legal, except {-1, -1} when the match is over or the board full.
     Move best(const std::atomic<bool>* cancel = nullptr);
     Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
     // The same within a number of positions searched instead of a time: the answer depends on

@@ -91,6 +91,8 @@ private slots:
     void stopsThinking_data();
     void stopsThinking();
     void readingLeavesTheAnswersAlone();
+    void thinkingTime_data();
+    void thinkingTime();
     void external_data();
     void external();
     void externalThatCannotStart();
@@ -161,7 +163,7 @@ void BrainTest::commands_data()
     QTest::newRow("restart") << "START 15\nTURN 7,7\nRESTART\nBEGIN\n" << QStringList{"OK", move, "OK", "7,7"};
     QTest::newRow("takeback") << "START 15\nBEGIN\nTAKEBACK 7,7\nBEGIN\nTAKEBACK 3,3\nTAKEBACK\n"
                               << QStringList{"OK", "7,7", "OK", "7,7", "ERROR.*", "ERROR.*"};
-    QTest::newRow("information needs no answer") << "START 15\nINFO timeout_turn 100\nINFO time_left 5000\nINFO rule 0\nINFO timeout_turn x\nBEGIN\n"
+    QTest::newRow("information needs no answer") << "START 15\nINFO timeout_turn 100\nINFO timeout_match 60000\nINFO time_left 5000\nINFO rule 0\nINFO timeout_turn x\nBEGIN\n"
                                                  << QStringList{"OK", "ERROR.*", "7,7"};
     QTest::newRow("about") << "ABOUT\n" << QStringList{R"(name="pentalink", version="[^"]+", author="[^"]+", country="[^"]*")"};
     QTest::newRow("unknown and empty lines") << "HELLO world\n\n\r\nstart 15\n" << QStringList{"UNKNOWN.*", "OK"};
@@ -224,6 +226,38 @@ void BrainTest::stopsThinking()
     QCOMPARE(got.size(), answers.size());
     for (int i = 0; i < got.size(); ++i)
         QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(got[i]).hasMatch(), qPrintable(got.join(" | ")));
+}
+
+void BrainTest::thinkingTime_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("expected");   // ms
+    QTest::newRow("the level's time less a margin") << 4 << "" << 950;
+    QTest::newRow("a shorter turn") << 4 << "INFO timeout_turn 500" << 470;
+    QTest::newRow("a longer turn") << 4 << "INFO timeout_turn 3000" << 950;
+    QTest::newRow("as fast as possible") << 4 << "INFO timeout_turn 0" << 10;
+    QTest::newRow("the match's time before any is used") << 5 << "INFO timeout_match 48000" << 1900;
+    QTest::newRow("what is left of the match") << 5 << "INFO timeout_match 48000\nINFO time_left 12000" << 470;
+    QTest::newRow("what is left, the match's time unsaid") << 5 << "INFO time_left 24000" << 950;
+    QTest::newRow("a match without a limit") << 5 << "INFO timeout_match 0\nINFO time_left 1000" << 4750;
+    QTest::newRow("a turn within the match's share") << 5 << "INFO timeout_turn 1000\nINFO timeout_match 480000" << 950;
+    QTest::newRow("the latest time left counts") << 5 << "INFO time_left 1000\nINFO time_left 240000" << 4750;
+}
+
+// What the next move may take after the manager's limits, on an empty board; nothing is timed.
+void BrainTest::thinkingTime()
+{
+    QFETCH(int, level);
+    QFETCH(QString, script);
+    QFETCH(int, expected);
+    std::ostringstream out;
+    bot::Brain brain(level, out);
+    QVERIFY(brain.handle("START 15"));
+    for (const QString& line : script.split('\n', Qt::SkipEmptyParts))
+        QVERIFY(brain.handle(line.toStdString()));
+    QCOMPARE(brain.thinkingTime().count(), expected);
+    QCOMPARE(lines(out), QStringList{"OK"});
 }
 
 void BrainTest::external_data()
@@ -452,16 +486,16 @@ void BrainTest::options_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("parsed");   // mode address port name level games quiet engine
+    QTest::addColumn<QString>("parsed");   // mode address port name level threads games quiet engine
 
     using L = QStringList;
-    QTest::newRow("brain") << L{"--brain"} << -1 << "brain  2002 Computer 4 0 0 ";
-    QTest::newRow("brain level") << L{"--brain", "--level", "1"} << -1 << "brain  2002 Computer 1 0 0 ";
-    QTest::newRow("host defaults") << L{"--host"} << -1 << "host  2002 Computer 4 0 0 ";
+    QTest::newRow("brain") << L{"--brain"} << -1 << "brain  2002 Computer 4 0 0 0 ";
+    QTest::newRow("brain level") << L{"--brain", "--level", "1"} << -1 << "brain  2002 Computer 1 0 0 0 ";
+    QTest::newRow("host defaults") << L{"--host"} << -1 << "host  2002 Computer 4 0 0 0 ";
     QTest::newRow("host all") << L{"--host", "--address", "127.0.0.1", "--port", "0", "--name", "Deep Blue", "--games", "3", "--quiet"}
-                              << -1 << "host 127.0.0.1 0 Deep Blue 4 3 1 ";
-    QTest::newRow("join") << L{"--join", "127.0.0.2", "--port=65535", "--level=5"} << -1 << "join 127.0.0.2 65535 Computer 5 0 0 ";
-    QTest::newRow("join with a brain") << L{"--join", "127.0.0.1", "--engine", "brain -x"} << -1 << "join 127.0.0.1 2002 Computer 4 0 0 brain -x";
+                              << -1 << "host 127.0.0.1 0 Deep Blue 4 0 3 1 ";
+    QTest::newRow("join") << L{"--join", "127.0.0.2", "--port=65535", "--level=5"} << -1 << "join 127.0.0.2 65535 Computer 5 0 0 0 ";
+    QTest::newRow("join with a brain") << L{"--join", "127.0.0.1", "--engine", "brain -x"} << -1 << "join 127.0.0.1 2002 Computer 4 0 0 0 brain -x";
     QTest::newRow("help") << L{"--help"} << 0 << "";
     QTest::newRow("version") << L{"--version"} << 0 << "";
     QTest::newRow("no mode") << L{} << 2 << "";
@@ -475,9 +509,9 @@ void BrainTest::options_data()
     QTest::newRow("port 0 to join") << L{"--join", "127.0.0.1", "--port", "0"} << 2 << "";
     QTest::newRow("port too big") << L{"--host", "--port", "65536"} << 2 << "";
     QTest::newRow("port negative") << L{"--host", "--port", "-1"} << 2 << "";
-    QTest::newRow("join a name") << L{"--join", "friend.invalid"} << -1 << "join friend.invalid 2002 Computer 4 0 0 ";
+    QTest::newRow("join a name") << L{"--join", "friend.invalid"} << -1 << "join friend.invalid 2002 Computer 4 0 0 0 ";
     QTest::newRow("join digits that are no address") << L{"--join", "999.1.1.1"} << 2 << "";
-    QTest::newRow("host without the router") << L{"--host", "--no-upnp", "--greeting-limit", "500"} << -1 << "host  2002 Computer 4 0 0 ";
+    QTest::newRow("host without the router") << L{"--host", "--no-upnp", "--greeting-limit", "500"} << -1 << "host  2002 Computer 4 0 0 0 ";
     QTest::newRow("no-upnp to join") << L{"--join", "127.0.0.1", "--no-upnp"} << 2 << "";
     QTest::newRow("greeting limit 0") << L{"--host", "--greeting-limit", "0"} << 2 << "";
     QTest::newRow("bad address") << L{"--host", "--address", "1.2.3"} << 2 << "";
@@ -486,7 +520,13 @@ void BrainTest::options_data()
     QTest::newRow("no games") << L{"--host", "--games", "0"} << 2 << "";
     QTest::newRow("network option as a brain") << L{"--brain", "--port", "5"} << 2 << "";
     QTest::newRow("engine as a brain") << L{"--brain", "--engine", "x"} << 2 << "";
-    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << -1 << "host  2002 Computer 3 0 0 x";
+    QTest::newRow("engine and level") << L{"--host", "--engine", "x", "--level", "3"} << -1 << "host  2002 Computer 3 0 0 0 x";
+    QTest::newRow("brain threads") << L{"--brain", "--threads", "2"} << -1 << "brain  2002 Computer 4 2 0 0 ";
+    QTest::newRow("join threads") << L{"--join", "127.0.0.1", "--threads=16", "--level", "5"} << -1 << "join 127.0.0.1 2002 Computer 5 16 0 0 ";
+    QTest::newRow("threads 0") << L{"--brain", "--threads", "0"} << 2 << "";
+    QTest::newRow("threads word") << L{"--host", "--threads", "two"} << 2 << "";
+    QTest::newRow("threads too many") << L{"--host", "--threads", "257"} << 2 << "";
+    QTest::newRow("threads with a brain's engine") << L{"--host", "--engine", "x", "--threads", "2"} << 2 << "";
     QTest::newRow("empty engine") << L{"--host", "--engine", ""} << 2 << "";
 }
 
@@ -511,7 +551,7 @@ void BrainTest::options()
         QVERIFY(o.hostLookup(at, error));
         QCOMPARE(QString::fromStdString(net::dotted(at)), o.address);
     }
-    QCOMPARE(QString("%1 %2 %3 %4 %5 %6 %7 %8").arg(mode, o.address).arg(o.port).arg(o.name).arg(o.level).arg(o.games).arg(int(o.quiet)).arg(o.engine),
+    QCOMPARE(QString("%1 %2 %3 %4 %5 %6 %7 %8 %9").arg(mode, o.address).arg(o.port).arg(o.name).arg(o.level).arg(o.threads).arg(o.games).arg(int(o.quiet)).arg(o.engine),
              parsed);
 }
 
@@ -526,6 +566,8 @@ void BrainTest::program_data()
 
     QTest::newRow("brain until END") << QStringList{"--brain", "--level", "1"} << QByteArray("START 15\r\nEND\r\nBEGIN\r\n") << 0 << "OK\r?\n" << "";
     QTest::newRow("a move at the end of input") << QStringList{"--brain", "--level", "1"} << QByteArray("START 15\nBEGIN\n") << 0 << "OK\n7,7\n" << "";
+    QTest::newRow("a brain on two threads") << QStringList{"--brain", "--level", "2", "--threads", "2"} << QByteArray("START 15\nTURN 7,7\n")
+                                            << 0 << "OK\n(?!7,7\n)\\d{1,2},\\d{1,2}\n" << "";
     QTest::newRow("brain until end of input") << QStringList{"--brain"} << QByteArray("ABOUT\n") << 0 << "name=.*\n" << "";
     QTest::newRow("bad level") << QStringList{"--brain", "--level", "9"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*level[^\n]*\n";
     QTest::newRow("unknown option") << QStringList{"--brian"} << QByteArray() << 2 << "" << "pentalink-bot: [^\n]*brian[^\n]*\n";

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <random>
+#include <thread>
 
 using engine::Black;
 using engine::Empty;
@@ -76,6 +77,11 @@ private slots:
     void noFalseMates_data();
     void noFalseMates();
     void cancelled();
+    void threads_data();
+    void threads();
+    void threadsUntilCancelled();
+    void moveTime_data();
+    void moveTime();
     void wholeGame();
 };
 
@@ -335,6 +341,82 @@ void EngineTest::cancelled()
     const Move m = e.best(std::chrono::hours(1), &cancel);
     QVERIFY(m.onBoard());
     QCOMPARE(e.at(m), Empty);
+}
+
+void EngineTest::threads_data()
+{
+    QTest::addColumn<int>("threads");
+    for (int n : {1, 2, 4})
+        QTest::addRow("%d", n) << n;
+}
+
+// Level 2 looks three plies deep and no more, so its search ends by itself whatever the clock:
+// with helpers searching beside it, it still blocks the open three at one of its ends (a cell
+// two away lets the three become an open four, and only the third ply shows it).
+void EngineTest::threads()
+{
+    QFETCH(int, threads);
+    engine::Engine e(2);
+    e.setThreads(threads);
+    for (int k = 0; k < 3; ++k) {
+        const Moves answers = setUp(e, 5, {
+            "...............",
+            "...X.......X...",
+            "..*OOO*........",
+            "........X......",
+            "..X...........O",
+        }, Black);
+        const Move m = e.best(1h);
+        QVERIFY2(answers.contains(m), show(m));
+    }
+}
+
+// Four threads on a position with much to search, until a cancel stops them at whatever point:
+// the answer is a legal move, and the engine searches again afterwards.
+void EngineTest::threadsUntilCancelled()
+{
+    engine::Engine e(5);
+    e.setThreads(4);
+    for (int k = 0; k < 2; ++k) {
+        setUp(e, 5, {"....O.X", ".....X.", "....XO.", "...O..."}, White);
+        std::atomic<bool> cancel{false};
+        std::thread stopper([&cancel] {
+            std::this_thread::sleep_for(200ms);
+            cancel = true;
+        });
+        const Move m = e.best(1h, &cancel);
+        stopper.join();
+        QVERIFY(m.onBoard());
+        QCOMPARE(e.at(m), Empty);
+    }
+}
+
+void EngineTest::moveTime_data()
+{
+    QTest::addColumn<int>("turn");     // ms, -1: no limit
+    QTest::addColumn<int>("left");     // of the match, ms, -1: no limit
+    QTest::addColumn<int>("stones");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no limit") << -1 << -1 << 0 << -1;
+    QTest::newRow("a turn alone") << 700 << -1 << 30 << 700;
+    QTest::newRow("an empty board shares the match over a whole game") << -1 << 24000 << 0 << 1000;
+    QTest::newRow("the game is older") << -1 << 24000 << 20 << 24000 / 14;
+    QTest::newRow("a long game still keeps some for later") << -1 << 24000 << 120 << 3000;
+    QTest::newRow("the turn is shorter than the share") << 800 << 24000 << 120 << 800;
+    QTest::newRow("the share is shorter than the turn") << 5000 << 24000 << 0 << 1000;
+    QTest::newRow("nothing left") << 5000 << 0 << 10 << 0;
+}
+
+// The time a move may take under a turn limit and a match's time: the turn never exceeded, the
+// match's time never given all to one move.
+void EngineTest::moveTime()
+{
+    QFETCH(int, turn);
+    QFETCH(int, left);
+    QFETCH(int, stones);
+    QFETCH(int, expected);
+    using std::chrono::milliseconds;
+    QCOMPARE(engine::moveTime(milliseconds(turn), milliseconds(left), stones).count(), expected);
 }
 
 // Two engines play one whole game to a result, with legal moves only, the loser's colour first.
