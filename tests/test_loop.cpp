@@ -631,9 +631,10 @@ void LoopTest::peerThatNeverReads()
     put(peer, "\x0A" "Bob");
     QVERIFY(t.until([&] { return bool(host->connected); }));
     host->setSendLimit(300ms);
-    // Far more than the host's send buffer holds.
-    for (int i = 0; i < 1200000; ++i)
-        host->queueMove("14 14");
+    // Far more than the host's send buffer holds (7 MB), in few messages: a million short ones
+    // took seconds to queue.
+    for (int i = 0; i < 120; ++i)
+        host->queueMove(std::string(60000, '1'));
     QVERIFY(t.until([&] { return host->finished(); }, 60s));
     QCOMPARE(w.status(), std::string(" Error: Connection timed out"));
     QVERIFY(!host->connected);

@@ -432,10 +432,11 @@ void PlayTest::closingEndsABlockedSend()
     QVERIFY(sendAll(peer.fd(), "\x0A" "Host"));
     QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 5000);
     net::Connection* c = in(*w).current();
-    for (int i = 0; i < 1200000; ++i)
-        c->queueMove("14 14");
+    // Far more than the socket holds (7 MB), in few messages: a million short ones took seconds.
+    for (int i = 0; i < 120; ++i)
+        c->queueMove(std::string(60000, '1'));
     // Give the thread the time to fill the socket and block in its send.
-    QTRY_VERIFY_WITH_TIMEOUT(c->queued().size() < 1200000, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->queued().size() < 120, 5000);
     // Stops and joins the thread: the send is cut short, not waited out.
     QVERIFY(closesInTime(w));
 }
