@@ -70,8 +70,10 @@ Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
 // The two bits of the neighbour at offset k (-4..4 but 0) in a cell's line key.
 constexpr int slot(int k) { return k < 0 ? k + 4 : k + 3; }
 
-constexpr int shapeValue[9] = {0, 2, 6, 20, 25, 100, 120, 600, 5000};
-constexpr int threatValue[Threats] = {0, 0, 400, 0, 800, 1500, 0};
+// By shape, then by threat: fitted to self-play games by bench/tune (a five to make and the
+// threats worth nothing there are not fitted).
+constexpr int shapeValue[9] = {0, 16, 8, 83, 114, 408, 676, 1136, 5000};
+constexpr int threatValue[Threats] = {0, 0, 36, 0, 3047, 936, 0};
 
 } // namespace
 

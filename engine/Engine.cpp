@@ -21,7 +21,7 @@ constexpr int Win = 1'000'000;
 constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
-constexpr int Breadth = 12;           // moves searched in an inner node, best-looking first
+constexpr int Breadth = 9;            // moves searched in an inner node, best-looking first
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -43,6 +43,9 @@ constexpr int FewestMovesLeft = 8;
 // Positions the check for the opponent's wins by fours may search, whatever the clock says:
 // dropping that check loses games, so a slow or loaded machine must not cut it short.
 constexpr std::int64_t DefenceNodes = 400'000;
+// What making a four-three or a double three is worth to the side to move when the other side
+// has no four to answer with (an unproven win: no mate score). Fitted with the weights of Board.cpp.
+constexpr int TempoFourThree = 7400, TempoDoubleThree = 13567;
 
 enum Bound : std::uint8_t { Exact, Lower, Upper };
 
@@ -220,7 +223,17 @@ struct Engine::Search {
     int eval() const
     {
         // The side to move gets to use its chances first.
-        return b.total[side] * 9 / 8 - b.total[side ^ 1];
+        const int s = side, o = s ^ 1;
+        int v = b.total[s] * 9 / 8 - b.total[o];
+        // A four-three or a double three to make wins unless the other side can answer with a
+        // four of its own: the side to move makes it before the other side can block it.
+        if (b.count[o][MakesFour] + b.count[o][MakesFourThree] + b.count[o][MakesOpenFour] == 0) {
+            if (b.count[s][MakesFourThree])
+                v += TempoFourThree;
+            else if (b.count[s][MakesDoubleThree])
+                v += TempoDoubleThree;
+        }
+        return v;
     }
 
     // The moves worth trying for the side to move, best-looking first: the block of a four,
