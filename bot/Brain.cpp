@@ -38,6 +38,13 @@ Brain::Brain(int level, std::ostream& out, std::chrono::milliseconds longest) : 
 Brain::~Brain()
 {
     stop();
+    {
+        const std::lock_guard<std::mutex> g(jobs);
+        quitting = true;
+    }
+    jobsChanged.notify_all();
+    if (searcher.joinable())
+        searcher.join();
 }
 
 std::chrono::milliseconds Brain::thinkingTime() const
@@ -64,14 +71,39 @@ void Brain::think()
 {
     e.setToMove(Own);
     cancel = false;
-    searching = std::thread([this, limit = thinkingTime()] {
-        const Move m = e.best(limit, &cancel);
-        const std::lock_guard<std::mutex> g(writing);
-        if (cancel)
+    {
+        const std::lock_guard<std::mutex> g(jobs);
+        limit = thinkingTime();
+        asked = true;
+    }
+    if (!searcher.joinable())
+        searcher = std::thread([this] { searchLoop(); });
+    jobsChanged.notify_all();
+}
+
+void Brain::searchLoop()
+{
+    std::unique_lock<std::mutex> g(jobs);
+    for (;;) {
+        jobsChanged.wait(g, [this] { return asked || quitting; });
+        if (quitting)
             return;
-        out << (e.place(m, Own) ? cellText(m) : "ERROR no move left") << "\n";
-        out.flush();
-    });
+        asked = false;
+        searching = true;
+        const std::chrono::milliseconds time = limit;
+        g.unlock();
+        const Move m = e.best(time, &cancel);
+        {
+            const std::lock_guard<std::mutex> w(writing);
+            if (!cancel) {
+                out << (e.place(m, Own) ? cellText(m) : "ERROR no move left") << "\n";
+                out.flush();
+            }
+        }
+        g.lock();
+        searching = false;
+        jobsChanged.notify_all();
+    }
 }
 
 void Brain::stop()
@@ -91,14 +123,14 @@ void Brain::setThreads(int n)
 
 void Brain::finish()
 {
-    if (searching.joinable())
-        searching.join();
+    std::unique_lock<std::mutex> g(jobs);
+    jobsChanged.wait(g, [this] { return !asked && !searching; });
 }
 
 bool Brain::handle(std::string_view text)
 {
     const std::string line(trim(text));
-    if (searching.joinable() && !line.starts_with("INFO "))
+    if (!line.starts_with("INFO "))
         stop();
     std::string error;
     if (readingBoard) {

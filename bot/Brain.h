@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iosfwd>
 #include <mutex>
 #include <string>
@@ -42,11 +43,18 @@ private:
     void think();
     void stop();
     void say(const std::string& text);
+    void searchLoop();
 
     engine::Engine e;
     std::ostream& out;
     std::chrono::milliseconds longest;
-    std::thread searching;
+    // One search thread for the brain's life, started at the first move: a thread for every
+    // move cost more than a quick move's search.
+    std::thread searcher;
+    std::mutex jobs;
+    std::condition_variable jobsChanged;
+    bool asked = false, searching = false, quitting = false;   // under `jobs`
+    std::chrono::milliseconds limit{0};                        // of the move asked for
     std::atomic<bool> cancel{false};
     std::mutex writing;   // the output, and the move's stone once the search ends
     bool started = false;
