@@ -16,6 +16,7 @@ namespace bench {
 struct Limit {
     std::chrono::milliseconds time{0};   // per move, when nodes is 0
     std::int64_t nodes = 0;              // per move
+    bool shared = false;                 // time is shared out of a bank for the whole game
 };
 
 class Player {
@@ -37,6 +38,8 @@ public:
     bool play(engine::Move m) override { return e.play(M{m.x, m.y}); }
     engine::Move best(const Limit& l) override
     {
+        if constexpr (requires { e.shareTime(true); })
+            e.shareTime(l.shared);
         const M m = l.nodes > 0 ? e.bestByNodes(l.nodes) : e.best(l.time);
         return {m.x, m.y};
     }

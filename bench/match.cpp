@@ -66,7 +66,8 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
         const int mover = referee.toMove();
         const Side& side = mover ? black : white;
         bench::Limit limit = limits[mover];
-        if (side.bank >= std::chrono::milliseconds(0))
+        limit.shared = side.bank >= std::chrono::milliseconds(0);
+        if (limit.shared)
             limit.time = std::max(std::chrono::milliseconds(1),
                                   engine::moveTime(limit.time, std::chrono::milliseconds(std::int64_t(left[mover] * 1000)), referee.stones()));
         const auto start = std::chrono::steady_clock::now();

@@ -70,6 +70,7 @@ void Brain::say(const std::string& text)
 void Brain::think()
 {
     e.setToMove(Own);
+    e.shareTime(matchLimit > 0ms || timeLeft >= 0ms);
     cancel = false;
     {
         const std::lock_guard<std::mutex> g(jobs);

@@ -200,6 +200,7 @@ struct Engine::Search {
     // Lazy SMP: helpers search the same root moves on threads of their own while this one does,
     // and share what they find through the table only.
     int threads = 1;
+    bool timeShared = false;   // time left unused goes to later moves
     std::vector<std::unique_ptr<Search>> helpers;
     std::vector<std::thread> running;
     std::atomic<bool> halt{false};
@@ -557,7 +558,7 @@ struct Engine::Search {
             stats.score = bestScore;
             stats.mate = mateIn(bestScore);
             held = root[0] == previous ? held + 1 : 0;
-            if (stats.mate || stats.nodes - defence > nodes / 2 || (held >= Settled && Clock::now() - start > limit / 2))
+            if (stats.mate || stats.nodes - defence > nodes / 2 || (timeShared && held >= Settled && Clock::now() - start > limit / 2))
                 break;
         }
         return stopHelpers(root[0]);
@@ -677,6 +678,11 @@ int Engine::level() const
 void Engine::setThreads(int n)
 {
     s->threads = std::max(1, n);
+}
+
+void Engine::shareTime(bool shared)
+{
+    s->timeShared = shared;
 }
 
 void Engine::newMatch(int first)

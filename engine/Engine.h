@@ -60,6 +60,10 @@ public:
     void setLevel(int level);
     // Threads searching together for best() within a time (1 by default); bestByNodes() uses one.
     void setThreads(int n);
+    // Whether a move's unused time goes to later moves, as under a clock for the whole match:
+    // then best() stops early once its best move has settled. Off by default: with a time for
+    // each move, what one move leaves is lost.
+    void shareTime(bool shared);
     // The same seed gives the same blunders; without one they differ from engine to engine.
     void seed(std::uint32_t value);
     int level() const;
@@ -76,8 +80,8 @@ public:
     int stones() const;
 
     // The move for the side to move, within the level's time or the given one; stops early when
-    // *cancel becomes true, and when the best move has held for several iterations once half the
-    // time is gone. Always legal, except {-1, -1} when the match is over or the board full.
+    // *cancel becomes true, and (when the time is shared) when the best move has held for several
+    // iterations once half the time is gone. Always legal, except {-1, -1} when the match is over or the board full.
     Move best(const std::atomic<bool>* cancel = nullptr);
     Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
     // The same within a number of positions searched instead of a time: the answer depends on
