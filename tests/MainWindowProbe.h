@@ -44,3 +44,13 @@ inline MainWindowProbe in(TForm1& w)
 {
     return MainWindowProbe(w);
 }
+
+// Stones on a board.
+inline int stones(const game& g)
+{
+    int n = 0;
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            n += !g.isFree(x, y);
+    return n;
+}

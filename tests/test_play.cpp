@@ -46,15 +46,6 @@ bool closesInTime(std::unique_ptr<TForm1>& w)
     return took < 250ms;
 }
 
-int stones(const game& g)
-{
-    int n = 0;
-    for (int x = 0; x < game::size; ++x)
-        for (int y = 0; y < game::size; ++y)
-            n += !g.isFree(x, y);
-    return n;
-}
-
 } // namespace
 
 class PlayTest : public QObject {

@@ -125,15 +125,6 @@ std::string fileText(const QString& path)
     return f.readAll().toStdString();
 }
 
-int stones(const game& g)
-{
-    int n = 0;
-    for (int x = 0; x < game::size; ++x)
-        for (int y = 0; y < game::size; ++y)
-            n += !g.isFree(x, y);
-    return n;
-}
-
 bool noConnection(TForm1& w)
 {
     return !in(w).hostThread() && !in(w).joinThread();
