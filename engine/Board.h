@@ -49,7 +49,7 @@ public:
     Area area(int margin) const;              // around the stones, within the board
 
     int cell[Cells];
-    std::uint16_t key[2][Cells][4];            // the eight neighbours in each line, see Board.cpp
+    std::uint32_t key[Cells][4];               // both colours' eight neighbours in each line, see Board.cpp
     std::uint8_t shape[2][Cells][4];
     std::uint8_t threat[2][Cells];
     int value[2][Cells];
@@ -69,6 +69,8 @@ private:
     void setUp();                             // the empty board, cell by cell
 
     const Tables* t;
+    std::uint16_t lines[2][Cells];            // the four shapes as one number in base 9
+    void reshape(int colour, int i);
     void refresh(int colour, int i);
     void forget(int i);
     void neighbours(int i, int sign);
