@@ -215,13 +215,13 @@ void Board::setUp()
                     key[i][d] += both(2 * weight[k + 4]);
         for (int c = 0; c < 2; ++c) {
             count[c][Quiet]++;
-            reshape(c, i);
+            reshapeAll(c, i);
         }
     }
 }
 
 // The shapes of a free cell from its keys, as when it was last free or the board was new.
-void Board::reshape(int c, int i)
+void Board::reshapeAll(int c, int i)
 {
     lines[c][i] = 0;
     for (int d = 0; d < 4; ++d) {
@@ -254,34 +254,48 @@ void Board::forget(int i)
     }
 }
 
-// Tells the cells in the lines through i that a stone came (sign 1) or went (-1) on i.
-void Board::neighbours(int i, int sign)
+namespace {
+
+// Calls f(j, d, w) for every cell j within four steps of i along line d (walls included: their
+// keys are never read), w being the weight of i in j's key for that line.
+template <class F>
+void alongLines(int i, F f)
 {
-    const auto& shapes = t->shape;
-    const int colour = cell[i];
     for (int d = 0; d < 4; ++d)
-        for (int dir : {-1, 1}) {
-            const int step = dir * Step[d];
-            int j = i + step;
-            for (int k = 1; k <= 4 && cell[j] != Wall; ++k, j += step) {
-                // i is at offset -dir * k from j: own for one colour, blocked for the other.
-                const int w = weight[4 - dir * k];
-                key[j][d] += std::uint32_t(sign) * (colour == 0 ? both(w, 2 * w) : both(2 * w, w));
-                if (cell[j] == Free) {
-                    // Most stones change nothing four cells away.
-                    for (int c = 0; c < 2; ++c)
-                        if (const std::uint8_t s = shapes[colourKey(key[j][d], c)]; s != shape[c][j][d]) {
-                            lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
-                            shape[c][j][d] = s;
-                            refresh(c, j);
-                        }
-                }
-            }
+        for (int k = 1; k <= 4; ++k) {
+            f(i - k * Step[d], d, weight[4 + k]);
+            f(i + k * Step[d], d, weight[4 - k]);
         }
+}
+
+} // namespace
+
+// A stone of the colour on i in the keys of both colours: own for one, blocked for the other.
+std::uint32_t Board::stoneKeys(int i) const
+{
+    return cell[i] == 0 ? both(1, 2) : both(2, 1);
+}
+
+// The shape of free cell j along line d from its key, and its value and threat if that changed;
+// with `log` the change is kept for takeBack().
+void Board::reshape(int c, int j, int d, bool log)
+{
+    const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
+    // Most stones change nothing four cells away.
+    if (s == shape[c][j][d])
+        return;
+    if (log)
+        changes.push_back({std::uint16_t(j), lines[c][j], std::uint8_t(c), std::uint8_t(d), shape[c][j][d], threat[c][j],
+                           std::int16_t(value[c][j])});
+    lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
+    shape[c][j][d] = s;
+    refresh(c, j);
 }
 
 void Board::put(int i, int colour)
 {
+    placed.push_back({i, changes.size(), {total[0], total[1]}, {}, {threat[0][i], threat[1][i]}, {value[0][i], value[1][i]}});
+    std::memcpy(placed.back().count, count, sizeof count);
     forget(i);
     cell[i] = colour;
     hash ^= zobrist(colour, i);
@@ -291,12 +305,20 @@ void Board::put(int i, int colour)
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]++;
-    neighbours(i, 1);
+    const std::uint32_t keys = stoneKeys(i);
+    alongLines(i, [&](int j, int d, int w) {
+        key[j][d] += keys * w;
+        if (cell[j] == Free) {
+            reshape(0, j, d, true);
+            reshape(1, j, d, true);
+        }
+    });
 }
 
 void Board::remove(int i)
 {
-    neighbours(i, -1);
+    const std::uint32_t keys = stoneKeys(i);
+    alongLines(i, [&](int j, int d, int w) { key[j][d] -= keys * w; });
     hash ^= zobrist(cell[i], i);
     cell[i] = Free;
     --stones;
@@ -305,8 +327,43 @@ void Board::remove(int i)
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]--;
+    if (!placed.empty() && placed.back().cell == i) {
+        takeBack(i);
+        return;
+    }
+    // The changes logged since some stone still on the board came no longer restore it.
+    changes.clear();
+    placed.clear();
+    alongLines(i, [&](int j, int d, int) {
+        if (cell[j] == Free) {
+            reshape(0, j, d, false);
+            reshape(1, j, d, false);
+        }
+    });
     for (int c = 0; c < 2; ++c)
-        reshape(c, i);
+        reshapeAll(c, i);
+}
+
+// The cells' shapes, values and threats as they were before the last stone, on i, came. The
+// shapes of i itself were kept while the stone stood there.
+void Board::takeBack(int i)
+{
+    const Placed& p = placed.back();
+    for (std::size_t k = changes.size(); k-- > p.changes;) {
+        const Change& x = changes[k];
+        shape[x.colour][x.cell][x.line] = x.shape;
+        lines[x.colour][x.cell] = x.lines;
+        threat[x.colour][x.cell] = x.threat;
+        value[x.colour][x.cell] = x.value;
+    }
+    for (int c = 0; c < 2; ++c) {
+        threat[c][i] = p.threat[c];
+        value[c][i] = p.value[c];
+        total[c] = p.total[c];
+    }
+    std::memcpy(count, p.count, sizeof count);
+    changes.resize(p.changes);
+    placed.pop_back();
 }
 
 Board::Area Board::area(int margin) const

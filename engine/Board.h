@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace engine::detail {
 
@@ -70,10 +71,31 @@ private:
 
     const Tables* t;
     std::uint16_t lines[2][Cells];            // the four shapes as one number in base 9
-    void reshape(int colour, int i);
+
+    // What put() changed, so that taking back the last stone restores it instead of working it
+    // all out again: the search takes back every stone it tries, last first.
+    struct Change {
+        std::uint16_t cell, lines;
+        std::uint8_t colour, line, shape, threat;
+        std::int16_t value;
+    };
+    struct Placed {
+        int cell;
+        std::size_t changes;                  // where its changes start
+        int total[2];
+        int count[2][Threats];
+        std::uint8_t threat[2];               // of its own cell
+        int value[2];
+    };
+    std::vector<Change> changes;
+    std::vector<Placed> placed;               // the stones whose changes are kept, last on top
+
+    std::uint32_t stoneKeys(int i) const;
+    void reshapeAll(int colour, int i);
+    void reshape(int colour, int j, int line, bool log);
     void refresh(int colour, int i);
     void forget(int i);
-    void neighbours(int i, int sign);
+    void takeBack(int i);
 };
 
 } // namespace engine::detail
