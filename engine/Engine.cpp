@@ -151,6 +151,39 @@ struct Scored {
     std::int64_t score;
 };
 
+// The cells of the `keep` best-scored moves, best first, found in one pass; false if equal scores
+// make which moves or their order a choice. Those choices are left to nth_element and sort,
+// which made them before this pass was added: the engine's games stay as they were, and most
+// calls are spared the partitioning, the costliest part of generating moves.
+bool bestFirst(const Scored* moves, int n, int keep, int* out)
+{
+    Scored top[N * N];
+    int m = 0;
+    std::int64_t left = INT64_MIN;   // the best score left out
+    for (int k = 0; k < n; ++k) {
+        const Scored x = moves[k];
+        if (m == keep) {
+            if (x.score <= top[m - 1].score) {
+                left = std::max(left, x.score);
+                continue;
+            }
+            left = std::max(left, top[--m].score);
+        }
+        int p = m++;
+        for (; p > 0 && top[p - 1].score < x.score; --p)
+            top[p] = top[p - 1];
+        top[p] = x;
+    }
+    for (int k = 1; k < keep; ++k)
+        if (top[k].score == top[k - 1].score)
+            return false;
+    if (keep > 0 && left >= top[keep - 1].score)
+        return false;
+    for (int k = 0; k < keep; ++k)
+        out[k] = top[k].cell;
+    return true;
+}
+
 // Proven plies to the end from a score, 0 for none.
 int mateIn(int v) { return v > WinBound ? Win - v : v < -WinBound ? -(Win + v) : 0; }
 
@@ -264,11 +297,13 @@ struct Engine::Search {
             }
         const int keep = answer ? n : std::min(n, breadth);
         all = keep == n;
-        const auto better = [](const Scored& x, const Scored& y) { return x.score > y.score; };
-        std::nth_element(moves, moves + keep - 1, moves + n, better);
-        std::sort(moves, moves + keep, better);
-        for (int k = 0; k < keep; ++k)
-            out[k] = moves[k].cell;
+        if (!bestFirst(moves, n, keep, out)) {
+            const auto better = [](const Scored& x, const Scored& y) { return x.score > y.score; };
+            std::nth_element(moves, moves + keep - 1, moves + n, better);
+            std::sort(moves, moves + keep, better);
+            for (int k = 0; k < keep; ++k)
+                out[k] = moves[k].cell;
+        }
         return keep;
     }
 
