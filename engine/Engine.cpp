@@ -87,6 +87,9 @@ public:
         return std::nullopt;
     }
 
+    // Starts loading the bucket of a position about to be probed, so as not to wait for memory then.
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&bucket(key)); }
+
     void store(std::uint64_t key, int move, int depth, int score, Bound bound)
     {
         Bucket& b = bucket(key);
@@ -341,6 +344,10 @@ struct Engine::Search {
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced.
         const int next = fours ? depth : depth - 1;
+        // The positions after these moves look in the table unless they are leaves.
+        if (next > 0)
+            for (int k = 0; k < n; ++k)
+                table.prefetch(h ^ SideKey ^ Board::zobrist(s, moves[k]));
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n; ++k) {
             const int i = moves[k];
