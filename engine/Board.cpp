@@ -231,7 +231,7 @@ void Board::reshapeAll(int c, int i)
     refresh(c, i);
 }
 
-void Board::refresh(int c, int i)
+inline void Board::refresh(int c, int i)
 {
     const Cell& x = t->cells[lines[c][i]];
     if (x.threat != threat[c][i]) {
@@ -278,7 +278,7 @@ std::uint32_t Board::stoneKeys(int i) const
 
 // The shape of free cell j along line d from its key, and its value and threat if that changed;
 // with `log` the change is kept for takeBack().
-void Board::reshape(int c, int j, int d, bool log)
+inline void Board::reshape(int c, int j, int d, bool log)
 {
     const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
     // Most stones change nothing four cells away.
