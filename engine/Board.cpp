@@ -277,8 +277,9 @@ std::uint32_t Board::stoneKeys(int i) const
 }
 
 // The shape of free cell j along line d from its key, and its value and threat if that changed;
-// with `log` the change is kept for takeBack().
-inline void Board::reshape(int c, int j, int d, bool log)
+// with `log` the change is kept for takeBack(). Forced inline: put() spends most of its time here,
+// and inlined the loads for one cell overlap those for the next.
+[[gnu::always_inline]] inline void Board::reshape(int c, int j, int d, bool log)
 {
     const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
     // Most stones change nothing four cells away.
