@@ -287,7 +287,7 @@ std::uint32_t Board::stoneKeys(int i) const
         return;
     if (log)
         changes.push_back({std::uint16_t(j), lines[c][j], std::uint8_t(c), std::uint8_t(d), shape[c][j][d], threat[c][j],
-                           std::int16_t(value[c][j])});
+                           value[c][j]});
     lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
     shape[c][j][d] = s;
     refresh(c, j);

@@ -53,7 +53,7 @@ public:
     std::uint32_t key[Cells][4];               // both colours' eight neighbours in each line, see Board.cpp
     std::uint8_t shape[2][Cells][4];
     std::uint8_t threat[2][Cells];
-    int value[2][Cells];
+    std::int16_t value[2][Cells];
     int total[2];                              // sum of value over the empty cells
     int count[2][Threats];                     // empty cells by threat
     std::uint8_t near[Cells];                  // stones within two cells either way
@@ -85,7 +85,7 @@ private:
         int total[2];
         int count[2][Threats];
         std::uint8_t threat[2];               // of its own cell
-        int value[2];
+        std::int16_t value[2];
     };
     std::vector<Change> changes;
     std::vector<Placed> placed;               // the stones whose changes are kept, last on top

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -151,8 +153,12 @@ int fromTable(int v, int ply) { return v > WinBound ? v - ply : v < -WinBound ? 
 
 struct Scored {
     int cell;
-    std::int64_t score;
+    int score;
 };
+
+// A move's score in generate(), its cell's values for both sides and then its history, fits.
+constexpr long long MostValue = std::numeric_limits<std::remove_all_extents_t<decltype(Board::value)>>::max();
+static_assert((MostValue * 5 / 4 + MostValue) * 1024 + 1023 < INT_MAX);
 
 // The cells of the `keep` best-scored moves, best first, found in one pass; false if equal scores
 // make which moves or their order a choice. Those choices are left to nth_element and sort,
@@ -162,7 +168,7 @@ bool bestFirst(const Scored* moves, int n, int keep, int* out)
 {
     Scored top[N * N];
     int m = 0;
-    std::int64_t left = INT64_MIN;   // the best score left out
+    int left = INT_MIN;   // the best score left out
     for (int k = 0; k < n; ++k) {
         const Scored x = moves[k];
         if (m == keep) {
@@ -294,8 +300,8 @@ struct Engine::Search {
                 if (b.cell[i] != Free)
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
-                    const std::int64_t shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
-                    moves[n++] = {i, i == first ? INT64_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
+                    const int shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
+                    moves[n++] = {i, i == first ? INT_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
                 }
             }
         const int keep = answer ? n : std::min(n, breadth);
