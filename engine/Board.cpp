@@ -277,8 +277,7 @@ std::uint32_t Board::stoneKeys(int i) const
 }
 
 // The shape of free cell j along line d from its key, and its value and threat if that changed;
-// with `log` the change is kept for takeBack(). Forced inline: put() spends most of its time here,
-// and inlined the loads for one cell overlap those for the next.
+// with `log` the change is kept for takeBack(). Forced inline: put() spends most of its time here.
 [[gnu::always_inline]] inline void Board::reshape(int c, int j, int d, bool log)
 {
     const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
@@ -307,7 +306,8 @@ void Board::put(int i, int colour)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]++;
     const std::uint32_t keys = stoneKeys(i);
-    alongLines(i, [&](int j, int d, int w) {
+    // Forced inline like reshape(): this loop is the hottest code of the search.
+    alongLines(i, [&](int j, int d, int w) __attribute__((always_inline)) {
         key[j][d] += keys * w;
         if (cell[j] == Free) {
             reshape(0, j, d, true);
