@@ -67,8 +67,20 @@ Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
     return s;
 }
 
-// The two bits of the neighbour at offset k (-4..4 but 0) in a cell's line key.
-constexpr int slot(int k) { return k < 0 ? k + 4 : k + 3; }
+// A cell's key for one line holds its eight neighbours there as ternary digits (0 free, 1 own,
+// 2 blocked); the weight of the neighbour at offset k (-4..4 but 0) is weight[k + 4]. Base three
+// rather than two bits a neighbour keeps the table of shapes by key small enough to stay in the
+// nearest cache.
+constexpr int Keys = 6561;   // 3 to the 8th: every line of eight neighbours
+constexpr int weight[9] = {1, 3, 9, 27, 0, 81, 243, 729, 2187};
+
+// Both colours' keys of a line share one word, so that one addition updates both.
+constexpr std::uint32_t both(int white, int black) { return std::uint32_t(white) | std::uint32_t(black) << 16; }
+constexpr std::uint32_t both(int key) { return both(key, key); }
+constexpr int colourKey(std::uint32_t keys, int c) { return int(keys >> (16 * c) & 0xFFFF); }
+
+// The weight of each line's shape in a cell's index of the table of values and threats.
+constexpr int power9[4] = {729, 81, 9, 1};
 
 // By shape, then by threat: fitted to self-play games by bench/tune (a five to make and the
 // threats worth nothing there are not fitted).
@@ -77,15 +89,13 @@ constexpr int threatValue[Threats] = {0, 0, 36, 0, 3047, 936, 0};
 
 } // namespace
 
-// Shape by the eight neighbours of a cell along one line, two bits each (0 free, 1 own,
-// 2 blocked), nearest the far end first on one side and the cell outwards on the other.
 struct Cell {
     std::int16_t value;
     Threat threat;
 };
 
 struct Tables {
-    std::array<std::uint8_t, 1 << 16> shape{};
+    std::array<std::uint8_t, Keys> shape{};
     std::array<Cell, 9 * 9 * 9 * 9> cells{};   // by the shapes of a cell's four lines
     std::uint64_t zobrist[2][Cells]{};
 
@@ -93,16 +103,13 @@ struct Tables {
     {
         std::array<std::int8_t, 19683> memo;
         memo.fill(-1);
-        for (int key = 0; key < (1 << 16); ++key) {
+        for (int key = 0; key < Keys; ++key) {
             Line l{};
-            bool valid = true;
-            for (int k = 0; k < 8; ++k) {
-                int v = (key >> (2 * k)) & 3;
-                valid = valid && v != 3;
-                l[k < 4 ? k : k + 1] = std::uint8_t(v);
-            }
+            for (int k = 0; k < 9; ++k)
+                if (k != 4)
+                    l[k] = std::uint8_t(key / weight[k] % 3);
             l[4] = 1;
-            shape[key] = valid ? classify(l, memo) : None;
+            shape[key] = classify(l, memo);
         }
         for (int k = 0; k < 9 * 9 * 9 * 9; ++k) {
             int n[9] = {};
@@ -188,6 +195,7 @@ void Board::setUp()
 {
     std::fill(std::begin(cell), std::end(cell), Wall);
     std::memset(key, 0, sizeof key);
+    std::memset(lines, 0, sizeof lines);
     std::memset(shape, 0, sizeof shape);
     std::memset(threat, 0, sizeof threat);
     std::memset(value, 0, sizeof value);
@@ -200,26 +208,32 @@ void Board::setUp()
     stones = 0;
     for (int i : cells())
         cell[i] = Free;
-    const auto& shapes = t->shape;
     for (int i : cells()) {
         for (int d = 0; d < 4; ++d)
             for (int k = -4; k <= 4; ++k)
                 if (k != 0 && cell[i + k * Step[d]] == Wall)
-                    for (int c = 0; c < 2; ++c)
-                        key[c][i][d] |= std::uint16_t(2 << (2 * slot(k)));
+                    key[i][d] += both(2 * weight[k + 4]);
         for (int c = 0; c < 2; ++c) {
-            for (int d = 0; d < 4; ++d)
-                shape[c][i][d] = shapes[key[c][i][d]];
             count[c][Quiet]++;
-            refresh(c, i);
+            reshapeAll(c, i);
         }
     }
 }
 
-void Board::refresh(int c, int i)
+// The shapes of a free cell from its keys, as when it was last free or the board was new.
+void Board::reshapeAll(int c, int i)
 {
-    const std::uint8_t* s = shape[c][i];
-    const Cell& x = t->cells[((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3]];
+    lines[c][i] = 0;
+    for (int d = 0; d < 4; ++d) {
+        shape[c][i][d] = t->shape[colourKey(key[i][d], c)];
+        lines[c][i] = std::uint16_t(lines[c][i] * 9 + shape[c][i][d]);
+    }
+    refresh(c, i);
+}
+
+inline void Board::refresh(int c, int i)
+{
+    const Cell& x = t->cells[lines[c][i]];
     if (x.threat != threat[c][i]) {
         count[c][threat[c][i]]--;
         count[c][x.threat]++;
@@ -240,39 +254,48 @@ void Board::forget(int i)
     }
 }
 
-// Tells the cells in the lines through i that a stone came (sign 1) or went (-1) on i.
-void Board::neighbours(int i, int sign)
+namespace {
+
+// Calls f(j, d, w) for every cell j within four steps of i along line d (walls included: their
+// keys are never read), w being the weight of i in j's key for that line.
+template <class F>
+void alongLines(int i, F f)
 {
-    const auto& shapes = t->shape;
-    const int colour = cell[i];
-    const int own = 1, blocked = 2;
     for (int d = 0; d < 4; ++d)
-        for (int dir : {-1, 1})
-            for (int k = 1; k <= 4; ++k) {
-                const int j = i + dir * k * Step[d];
-                if (cell[j] == Wall)
-                    break;
-                // i is at offset -dir * k from j.
-                const int shift = 2 * slot(-dir * k);
-                for (int c = 0; c < 2; ++c)
-                    key[c][j][d] = std::uint16_t(key[c][j][d] + sign * ((c == colour ? own : blocked) << shift));
-                if (cell[j] == Free) {
-                    const std::uint8_t s0 = shapes[key[0][j][d]], s1 = shapes[key[1][j][d]];
-                    // Most stones change nothing four cells away.
-                    if (s0 != shape[0][j][d]) {
-                        shape[0][j][d] = s0;
-                        refresh(0, j);
-                    }
-                    if (s1 != shape[1][j][d]) {
-                        shape[1][j][d] = s1;
-                        refresh(1, j);
-                    }
-                }
-            }
+        for (int k = 1; k <= 4; ++k) {
+            f(i - k * Step[d], d, weight[4 + k]);
+            f(i + k * Step[d], d, weight[4 - k]);
+        }
+}
+
+} // namespace
+
+// A stone of the colour on i in the keys of both colours: own for one, blocked for the other.
+std::uint32_t Board::stoneKeys(int i) const
+{
+    return cell[i] == 0 ? both(1, 2) : both(2, 1);
+}
+
+// The shape of free cell j along line d from its key, and its value and threat if that changed;
+// with `log` the change is kept for takeBack(). Forced inline: put() spends most of its time here.
+[[gnu::always_inline]] inline void Board::reshape(int c, int j, int d, bool log)
+{
+    const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
+    // Most stones change nothing four cells away.
+    if (s == shape[c][j][d])
+        return;
+    if (log)
+        changes.push_back({std::uint16_t(j), lines[c][j], std::uint8_t(c), std::uint8_t(d), shape[c][j][d], threat[c][j],
+                           value[c][j]});
+    lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
+    shape[c][j][d] = s;
+    refresh(c, j);
 }
 
 void Board::put(int i, int colour)
 {
+    placed.push_back({i, changes.size(), {total[0], total[1]}, {}, {threat[0][i], threat[1][i]}, {value[0][i], value[1][i]}});
+    std::memcpy(placed.back().count, count, sizeof count);
     forget(i);
     cell[i] = colour;
     hash ^= zobrist(colour, i);
@@ -282,12 +305,21 @@ void Board::put(int i, int colour)
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]++;
-    neighbours(i, 1);
+    const std::uint32_t keys = stoneKeys(i);
+    // Forced inline like reshape(): this loop is the hottest code of the search.
+    alongLines(i, [&](int j, int d, int w) __attribute__((always_inline)) {
+        key[j][d] += keys * w;
+        if (cell[j] == Free) {
+            reshape(0, j, d, true);
+            reshape(1, j, d, true);
+        }
+    });
 }
 
 void Board::remove(int i)
 {
-    neighbours(i, -1);
+    const std::uint32_t keys = stoneKeys(i);
+    alongLines(i, [&](int j, int d, int w) { key[j][d] -= keys * w; });
     hash ^= zobrist(cell[i], i);
     cell[i] = Free;
     --stones;
@@ -296,12 +328,43 @@ void Board::remove(int i)
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             near[i + dx * W + dy]--;
-    const auto& shapes = t->shape;
-    for (int c = 0; c < 2; ++c) {
-        for (int d = 0; d < 4; ++d)
-            shape[c][i][d] = shapes[key[c][i][d]];
-        refresh(c, i);
+    if (!placed.empty() && placed.back().cell == i) {
+        takeBack(i);
+        return;
     }
+    // The changes logged since some stone still on the board came no longer restore it.
+    changes.clear();
+    placed.clear();
+    alongLines(i, [&](int j, int d, int) {
+        if (cell[j] == Free) {
+            reshape(0, j, d, false);
+            reshape(1, j, d, false);
+        }
+    });
+    for (int c = 0; c < 2; ++c)
+        reshapeAll(c, i);
+}
+
+// The cells' shapes, values and threats as they were before the last stone, on i, came. The
+// shapes of i itself were kept while the stone stood there.
+void Board::takeBack(int i)
+{
+    const Placed& p = placed.back();
+    for (std::size_t k = changes.size(); k-- > p.changes;) {
+        const Change& x = changes[k];
+        shape[x.colour][x.cell][x.line] = x.shape;
+        lines[x.colour][x.cell] = x.lines;
+        threat[x.colour][x.cell] = x.threat;
+        value[x.colour][x.cell] = x.value;
+    }
+    for (int c = 0; c < 2; ++c) {
+        threat[c][i] = p.threat[c];
+        value[c][i] = p.value[c];
+        total[c] = p.total[c];
+    }
+    std::memcpy(count, p.count, sizeof count);
+    changes.resize(p.changes);
+    placed.pop_back();
 }
 
 Board::Area Board::area(int margin) const

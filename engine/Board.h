@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace engine::detail {
 
@@ -49,10 +50,10 @@ public:
     Area area(int margin) const;              // around the stones, within the board
 
     int cell[Cells];
-    std::uint16_t key[2][Cells][4];            // the eight neighbours in each line, see Board.cpp
+    std::uint32_t key[Cells][4];               // both colours' eight neighbours in each line, see Board.cpp
     std::uint8_t shape[2][Cells][4];
     std::uint8_t threat[2][Cells];
-    int value[2][Cells];
+    std::int16_t value[2][Cells];
     int total[2];                              // sum of value over the empty cells
     int count[2][Threats];                     // empty cells by threat
     std::uint8_t near[Cells];                  // stones within two cells either way
@@ -69,9 +70,32 @@ private:
     void setUp();                             // the empty board, cell by cell
 
     const Tables* t;
+    std::uint16_t lines[2][Cells];            // the four shapes as one number in base 9
+
+    // What put() changed, so that taking back the last stone restores it instead of working it
+    // all out again: the search takes back every stone it tries, last first.
+    struct Change {
+        std::uint16_t cell, lines;
+        std::uint8_t colour, line, shape, threat;
+        std::int16_t value;
+    };
+    struct Placed {
+        int cell;
+        std::size_t changes;                  // where its changes start
+        int total[2];
+        int count[2][Threats];
+        std::uint8_t threat[2];               // of its own cell
+        std::int16_t value[2];
+    };
+    std::vector<Change> changes;
+    std::vector<Placed> placed;               // the stones whose changes are kept, last on top
+
+    std::uint32_t stoneKeys(int i) const;
+    void reshapeAll(int colour, int i);
+    void reshape(int colour, int j, int line, bool log);
     void refresh(int colour, int i);
     void forget(int i);
-    void neighbours(int i, int sign);
+    void takeBack(int i);
 };
 
 } // namespace engine::detail

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -87,6 +89,9 @@ public:
         return std::nullopt;
     }
 
+    // Starts loading the bucket of a position about to be probed, so as not to wait for memory then.
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&bucket(key)); }
+
     void store(std::uint64_t key, int move, int depth, int score, Bound bound)
     {
         Bucket& b = bucket(key);
@@ -148,8 +153,45 @@ int fromTable(int v, int ply) { return v > WinBound ? v - ply : v < -WinBound ? 
 
 struct Scored {
     int cell;
-    std::int64_t score;
+    int score;
 };
+
+// A move's score in generate(), its cell's values for both sides and then its history, fits.
+constexpr long long MostValue = std::numeric_limits<std::remove_all_extents_t<decltype(Board::value)>>::max();
+static_assert((MostValue * 5 / 4 + MostValue) * 1024 + 1023 < INT_MAX);
+
+// The cells of the `keep` best-scored moves, best first, found in one pass; false if equal scores
+// make which moves or their order a choice. Those choices are left to nth_element and sort,
+// which made them before this pass was added: the engine's games stay as they were, and most
+// calls are spared the partitioning, the costliest part of generating moves.
+bool bestFirst(const Scored* moves, int n, int keep, int* out)
+{
+    Scored top[N * N];
+    int m = 0;
+    int left = INT_MIN;   // the best score left out
+    for (int k = 0; k < n; ++k) {
+        const Scored x = moves[k];
+        if (m == keep) {
+            if (x.score <= top[m - 1].score) {
+                left = std::max(left, x.score);
+                continue;
+            }
+            left = std::max(left, top[--m].score);
+        }
+        int p = m++;
+        for (; p > 0 && top[p - 1].score < x.score; --p)
+            top[p] = top[p - 1];
+        top[p] = x;
+    }
+    for (int k = 1; k < keep; ++k)
+        if (top[k].score == top[k - 1].score)
+            return false;
+    if (keep > 0 && left >= top[keep - 1].score)
+        return false;
+    for (int k = 0; k < keep; ++k)
+        out[k] = top[k].cell;
+    return true;
+}
 
 // Proven plies to the end from a score, 0 for none.
 int mateIn(int v) { return v > WinBound ? Win - v : v < -WinBound ? -(Win + v) : 0; }
@@ -258,17 +300,19 @@ struct Engine::Search {
                 if (b.cell[i] != Free)
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
-                    const std::int64_t shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
-                    moves[n++] = {i, i == first ? INT64_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
+                    const int shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
+                    moves[n++] = {i, i == first ? INT_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
                 }
             }
         const int keep = answer ? n : std::min(n, breadth);
         all = keep == n;
-        const auto better = [](const Scored& x, const Scored& y) { return x.score > y.score; };
-        std::nth_element(moves, moves + keep - 1, moves + n, better);
-        std::sort(moves, moves + keep, better);
-        for (int k = 0; k < keep; ++k)
-            out[k] = moves[k].cell;
+        if (!bestFirst(moves, n, keep, out)) {
+            const auto better = [](const Scored& x, const Scored& y) { return x.score > y.score; };
+            std::nth_element(moves, moves + keep - 1, moves + n, better);
+            std::sort(moves, moves + keep, better);
+            for (int k = 0; k < keep; ++k)
+                out[k] = moves[k].cell;
+        }
         return keep;
     }
 
@@ -306,6 +350,10 @@ struct Engine::Search {
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced.
         const int next = fours ? depth : depth - 1;
+        // The positions after these moves look in the table unless they are leaves.
+        if (next > 0)
+            for (int k = 0; k < n; ++k)
+                table.prefetch(h ^ SideKey ^ Board::zobrist(s, moves[k]));
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n; ++k) {
             const int i = moves[k];

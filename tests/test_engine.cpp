@@ -10,6 +10,7 @@
 
 #include <random>
 #include <thread>
+#include <vector>
 
 using engine::Black;
 using engine::Empty;
@@ -138,19 +139,27 @@ void EngineTest::sameRuleAsTheBoardModel()
     }
 }
 
-// The line shapes kept up to date stone by stone, stones taken back included, must be what a
-// board built from scratch with the same stones has.
+// The line shapes kept up to date stone by stone, stones taken back included (the last one put,
+// as the search does, or any other), must be what a board built from scratch with the same
+// stones has.
 void EngineTest::incrementalShapes()
 {
     using engine::detail::Board;
     std::mt19937 random(3);
     auto kept = std::make_unique<Board>();
+    std::vector<int> order;   // the stones on the board, last put last
     for (int step = 0; step < 600; ++step) {
         const int i = Board::cells()[random() % 225];
-        if (kept->cell[i] == engine::detail::Free)
+        if (kept->cell[i] == engine::detail::Free) {
             kept->put(i, int(random() % 2));
-        else if (random() % 3 == 0)
+            order.push_back(i);
+        } else if (random() % 3 == 0) {
             kept->remove(i);
+            std::erase(order, i);
+        } else if (random() % 2 == 0) {
+            kept->remove(order.back());
+            order.pop_back();
+        }
         if (step % 50 != 49)
             continue;
         auto fresh = std::make_unique<Board>();
