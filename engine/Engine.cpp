@@ -23,7 +23,13 @@ constexpr int Win = 1'000'000;
 constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
-constexpr int Breadth = 9;            // moves searched in an inner node, best-looking first
+constexpr int Breadth = 12;           // moves searched in an inner node, best-looking first
+// The moves after these, where neither side would make a three, are first searched a ply
+// shallower when at least ReducedDepth plies are left (after LastMoves, two plies shallower
+// when a ply more is left), and again at full depth if they beat alpha.
+constexpr int FullDepthMoves = 5;
+constexpr int LastMoves = 8;
+constexpr int ReducedDepth = 2;
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -357,12 +363,17 @@ struct Engine::Search {
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n; ++k) {
             const int i = moves[k];
+            const bool reduce = k >= FullDepthMoves && depth >= ReducedDepth && !fours
+                                && b.threat[s][i] < MakesThree && b.threat[o][i] < MakesThree;
             make(i);
             int v;
             if (k == 0) {
                 v = -negamax(next, -beta, -alpha, ply + 1);
             } else {
-                v = -negamax(next, -alpha - 1, -alpha, ply + 1);
+                const int cut = reduce ? 1 + (k >= LastMoves && depth > ReducedDepth) : 0;
+                v = -negamax(next - cut, -alpha - 1, -alpha, ply + 1);
+                if (cut && v > alpha)
+                    v = -negamax(next, -alpha - 1, -alpha, ply + 1);
                 if (v > alpha && v < beta)
                     v = -negamax(next, -beta, -alpha, ply + 1);
             }
