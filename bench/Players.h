@@ -6,10 +6,14 @@
 #include "bench/baseline/Engine.h"
 #include "engine/Engine.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -52,6 +56,88 @@ private:
     E e;
 };
 
+// A beginner: makes five when it can, else blocks the other side's five, else makes a line of
+// four, else blocks where the other side would make one, else lengthens its own longest line;
+// near the stones, ties broken at random (fixed seed). It never looks further ahead: the player
+// that level 1 must not be too strong for.
+class Beginner : public Player {
+public:
+    void newMatch() override
+    {
+        cells.fill(engine::Empty);
+        side = engine::Black;
+    }
+    bool play(engine::Move m) override
+    {
+        if (!m.onBoard() || at(m.x, m.y) != engine::Empty)
+            return false;
+        cells[std::size_t(m.x * engine::Size + m.y)] = side;
+        side ^= 1;
+        return true;
+    }
+    engine::Move best(const Limit&) override
+    {
+        const int own = side, other = side ^ 1;
+        // What each rule asks of a cell, strongest rule first: its own line, then the other's.
+        const auto want = [&](int x, int y, int rule) {
+            return rule == 0 ? longest(x, y, own) >= 5 : rule == 1 ? longest(x, y, other) >= 5
+                 : rule == 2 ? longest(x, y, own) >= 4 : rule == 3 ? longest(x, y, other) >= 4 : true;
+        };
+        for (int rule = 0; rule < 5; ++rule) {
+            engine::Move pick;
+            int bestKey = -1, ties = 0;
+            for (int x = 0; x < engine::Size; ++x)
+                for (int y = 0; y < engine::Size; ++y) {
+                    if (at(x, y) != engine::Empty || !nearStone(x, y) || !want(x, y, rule))
+                        continue;
+                    const int key = longest(x, y, own) * 100 + longest(x, y, other);
+                    if (key > bestKey)
+                        bestKey = key, ties = 0;
+                    if (key == bestKey && random() % ++ties == 0)
+                        pick = {x, y};
+                }
+            if (pick.onBoard())
+                return pick;
+        }
+        return {engine::Size / 2, engine::Size / 2};
+    }
+    int score() const override { return 0; }
+    int depth() const override { return 1; }
+    std::int64_t nodes() const override { return 0; }
+
+private:
+    int at(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= engine::Size || y >= engine::Size ? -2 : cells[std::size_t(x * engine::Size + y)];
+    }
+    bool nearStone(int x, int y) const
+    {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (at(x + dx, y + dy) >= 0)
+                    return true;
+        return false;
+    }
+    // The longest line of `colour` a stone on (x, y) would be part of.
+    int longest(int x, int y, int colour) const
+    {
+        int most = 0;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, -1}}) {
+            int n = 1;
+            for (int k = 1; at(x + k * dx, y + k * dy) == colour; ++k)
+                ++n;
+            for (int k = 1; at(x - k * dx, y - k * dy) == colour; ++k)
+                ++n;
+            most = std::max(most, n);
+        }
+        return most;
+    }
+
+    std::array<int, engine::Size * engine::Size> cells{};
+    int side = engine::Black;
+    std::mt19937 random{1};
+};
+
 // The level of a player named as makePlayer() takes it.
 inline int levelOf(const std::string& who)
 {
@@ -60,7 +146,7 @@ inline int levelOf(const std::string& who)
 }
 
 // "new" or "old" (the frozen engine), optionally with ":LEVEL" (4 by default), and for "new"
-// ":tN" after the level for N search threads (1 by default).
+// ":tN" after the level for N search threads (1 by default); or "beginner".
 inline std::unique_ptr<Player> makePlayer(const std::string& who)
 {
     const std::size_t second = who.find(":t");
@@ -72,6 +158,8 @@ inline std::unique_ptr<Player> makePlayer(const std::string& who)
         p->engine().setThreads(threads);
         return p;
     }
+    if (who == "beginner")
+        return std::make_unique<Beginner>();
     if (name == "old" && threads == 1)
         return std::make_unique<Adapter<baseline::Engine, baseline::Move>>(level);
     return nullptr;

@@ -2,7 +2,7 @@
 // file twice, colours swapped, one game at a time; prints each pair and then wins, draws and
 // losses with an Elo estimate and its 95% interval. Usage:
 //   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]
-// ENGINE is new|old[:LEVEL], for new also with :tTHREADS (new:4:t2); --own gives each level its own time scaled to PERCENT. With --bank
+// ENGINE is new|old[:LEVEL], for new also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
 // each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
 // does, and loses when it runs out.
 #include "Players.h"
@@ -129,7 +129,7 @@ int main(int argc, char* argv[])
         }
     }
     if (argc % 2 == 0 || !bench::makePlayer(a.who) || !bench::makePlayer(b.who)) {
-        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]\n", argv[0]);
         return 2;
     }
     if (own > 0)
