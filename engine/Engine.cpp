@@ -209,7 +209,7 @@ Limits levelLimits(int level)
     switch (std::clamp(level, 1, 5)) {
     case 1: return {100ms, 1, false, 35};
     case 2: return {250ms, 3, false, 0};
-    case 3: return {500ms, MaxPly, true, 0};
+    case 3: return {500ms, 5, true, 0};   // 5 plies: with the full depth it played level 4 even
     case 4: return {1000ms, MaxPly, true, 0};
     default: return {5000ms, MaxPly, true, 0};
     }

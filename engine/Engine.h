@@ -26,7 +26,8 @@ struct Move {
     bool onBoard() const { return x >= 0 && x < Size && y >= 0 && y < Size; }
 };
 
-// What a level may spend and use. Level 1 is shallow and blunders on purpose; 5 thinks 5 s.
+// What a level may spend and use. Level 1 is shallow and blunders on purpose, 2 and 3 look 3 and
+// 5 plies ahead; 4 and 5 search as deep as their time allows, 5 thinks 5 s.
 struct Limits {
     std::chrono::milliseconds time;
     int depth;          // most plies of the main search
