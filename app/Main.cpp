@@ -154,16 +154,6 @@ void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
     table_.choose(cell ? cell->x : -1, cell ? cell->y : -1);
 }
 
-void TForm1::updateStatus()
-{
-    table_.updateStatus();
-}
-
-void TForm1::newMatch()
-{
-    table_.newMatch();
-}
-
 // ---- Game control and chat ----
 
 void TForm1::stopGame()

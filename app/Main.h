@@ -95,10 +95,6 @@ private:
     void FormCreate();
     void FormShow();
 
-    // Play
-    void updateStatus();
-    void newMatch();
-
     // Game control and chat
     void sendChat();
     void startJoining(const std::string& address, std::int32_t port);

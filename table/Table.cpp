@@ -48,6 +48,7 @@ void Table::forgetCurrent()
 void Table::startHosting(const net::AddressLookup& lookup, std::int32_t port, const net::Hosting& hosting)
 {
     listenPort_ = port;
+    forgetCurrent();
     hostThread_ = tk::startThread<listener>(*this, handOff_, lookup, hosting);
 }
 
@@ -55,6 +56,7 @@ void Table::startJoining(const std::string& address, std::int32_t port)
 {
     joinAddress_ = address;
     joinPort_ = port;
+    forgetCurrent();
     joinThread_ = tk::startThread<client>(*this, handOff_);
 }
 
@@ -140,13 +142,6 @@ void Table::updateStatus()
         return;
     }
     view_.showStones();
-}
-
-void Table::newMatch()
-{
-    match_.newMatch();
-    view_.showEmptyBoard();
-    updateStatus();
 }
 
 // ---- The connection's events ----

@@ -97,7 +97,6 @@ public:
     void askNext();
     // Writes whose turn it is; ends the match on a result.
     void updateStatus();
-    void newMatch();
 
     bool over() const { return match_.over(); }
     bool myTurn() const { return board_.turn == board_.myColor; }

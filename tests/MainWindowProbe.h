@@ -16,7 +16,7 @@ struct MainWindowProbe {
     void drawStones() { w.drawStones(); }
     void showBanner(const std::string& text) { w.showBanner(text); }
     void restoreCleanBoard() { w.restoreCleanBoard(); }
-    void updateStatus() { w.updateStatus(); }
+    void updateStatus() { table.updateStatus(); }
     void appendChat(const std::string& line) { w.appendChat(line); }
     void setStatus(const std::string& text) { w.setStatus(text); }
     net::Connection* current() { return table.current(); }
@@ -24,6 +24,7 @@ struct MainWindowProbe {
     template <class T>
     void setCurrent(tk::Running<T> t)
     {
+        table.forgetCurrent();
         table.hostThread_ = std::move(t);
     }
     bool hosting() const { return bool(table.hostThread_); }

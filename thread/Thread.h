@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <condition_variable>
+#include <exception>
 #include <thread>
 
 namespace tk {
@@ -88,12 +89,14 @@ public:
     {
     }
     Running(Running&&) = default;
+    // Only into an empty handle, as with std::thread: replacing a thread would join it here,
+    // possibly on the user-interface thread while the thread waits there in a hand-off. Stop
+    // and release (or reset) the old one first.
     Running& operator=(Running&& o)
     {
-        if (this != &o) {
-            reset();
-            t_ = std::move(o.t_);
-        }
+        if (t_)
+            std::terminate();
+        t_ = std::move(o.t_);
         return *this;
     }
     ~Running() { reset(); }
