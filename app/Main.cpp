@@ -1,9 +1,7 @@
 #include "app/Main.h"
 
-#include "bot/Opponent.h"
 #include "dialogs/Conenct.h"
-#include "game/BoardView.h"
-#include "game/Line.h"
+#include "app/BoardView.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
 #include "toolkit/Keys.h"
@@ -80,7 +78,6 @@ TForm1::TForm1(net::AddressLookup hostLookup)
 TForm1::~TForm1()
 {
     table_.close();
-    opponent_.reset();
 }
 
 void TForm1::FormCreate()
@@ -109,9 +106,10 @@ void TForm1::showEvent(QShowEvent* e)
     }
 }
 
-void TForm1::playComputer(int level, std::optional<computer::Side> side)
+void TForm1::playComputer(int level, std::optional<computer::Side> side, const std::string& engine)
 {
     computerLevel_ = level;
+    computerEngine_ = engine;
     computerPending_ = true;
     if (side) {
         side_ = *side;
@@ -125,8 +123,8 @@ void TForm1::changeEvent(QEvent* e)
     // The name prompt enables the window when it closes: the player is ready.
     if (e->type() == QEvent::EnabledChange && isEnabled() && computerPending_) {
         computerPending_ = false;
-        computerMatch_ = 0;
-        startComputerMatch();
+        stopGame();
+        table_.playComputer(computerLevel_, computerEngine_, [this](int match) { return computer::playerColour(side_, match); });
     }
 }
 
@@ -142,13 +140,6 @@ void TForm1::FormShow()
 
 void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    // The computer waits for the player's click after a result; the next match has a
-    // connection of its own, on which the player takes the side chosen for it.
-    if (computerGame_ && isConnected() && table_.over()) {
-        ++computerMatch_;
-        startComputerMatch();
-        return;
-    }
     // A click beside the cells chooses none.
     const auto cell = view::cellAt(x, y);
     table_.choose(cell ? cell->x : -1, cell ? cell->y : -1);
@@ -158,8 +149,6 @@ void TForm1::imMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 
 void TForm1::stopGame()
 {
-    opponent_.reset();
-    computerGame_ = false;
     replay_.reset();
     peerName_.clear();
     table_.stopGame();
@@ -180,11 +169,7 @@ void TForm1::sendChat()
 
 void TForm1::startHosting()
 {
-    // The game against the computer stays on this computer, on a port the system chooses.
-    if (computerGame_)
-        table_.startHosting(net::loopbackAddress(), 0);
-    else
-        table_.startHosting(hostLookup_, serverPort_, hosting_);
+    table_.startHosting(hostLookup_, serverPort_, hosting_);
 }
 
 void TForm1::startJoining(const std::string& address, std::int32_t port)
@@ -254,17 +239,10 @@ void TForm1::restoreCleanBoard()
     updateMatchMenu();
 }
 
-void TForm1::showBanner(const std::string& text)
-{
-    matchEnded();
-    banner_ = text;
-    drawBanner();
-}
-
 void TForm1::drawBanner()
 {
     tk::Canvas& canvas = boardPicture->canvas();
-    const std::vector<view::Cell> line = winningLine(table_.board());
+    const std::vector<Cell> line = winningLine(table_.board());
     view::drawLine(canvas, line);
     canvas.font.size = 16;
     const int width = canvas.textWidth(banner_);
@@ -280,7 +258,7 @@ void TForm1::drawBanner()
 
 void TForm1::drawStones()
 {
-    table_.board().drawStones(boardPicture->canvas(), ui->black->picture(), ui->white->picture());
+    view::drawStones(boardPicture->canvas(), table_.board(), ui->black->picture(), ui->white->picture());
     drawMarks();
     describeBoard();
     updateMatchMenu();
@@ -296,12 +274,6 @@ void TForm1::describeBoard()
 }
 
 // ---- What the table shows ----
-
-void TForm1::listening(int port)
-{
-    if (computerGame_ && !opponent_)
-        opponent_ = std::make_unique<bot::Opponent>(computerLevel_, port, computerMatch_ == 0);
-}
 
 void TForm1::setStatus(const std::string& text)
 {

@@ -3,11 +3,10 @@
 #include "app/Attention.h"
 #include "app/BoardSpeech.h"
 #include "dialogs/PlayerSettings.h"
-#include "game/BoardView.h"
+#include "app/BoardView.h"
 #include "game/Computer.h"
 #include "game/Record.h"
 #include "game/Replay.h"
-#include "game/Score.h"
 #include "net/Address.h"
 #include "table/Table.h"
 #include "toolkit/Canvas.h"
@@ -24,9 +23,6 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
-namespace bot {
-class Opponent;
-}
 
 // The main window: the board, the chat log and the status line, the game menu and the player's
 // settings. It shows one table, which keeps the play and the connection.
@@ -41,9 +37,10 @@ public:
     // The dialogs the menu and the first showing open.
     void attachDialogs(TForm2& settings, TForm3& connect, TForm4& namePrompt);
 
-    // Once the name prompt has closed, a game against a computer player of this level starts on
-    // this computer, the player taking `side` (none: the choice remembered from the menu).
-    void playComputer(int level, std::optional<computer::Side> side = std::nullopt);
+    // Once the name prompt has closed, a game against the computer starts in this program: our
+    // engine at this level, or the external Gomocup brain that `engine` starts, given as long a
+    // move as the level takes. The player takes `side` (none: the choice remembered from the menu).
+    void playComputer(int level, std::optional<computer::Side> side = std::nullopt, const std::string& engine = {});
 
     // Game control
     void stopGame();
@@ -60,7 +57,10 @@ public:
     void joinGame(const std::string& address, std::int32_t port) override;
 
     // What the table shows
-    void showStatus(const std::string& text) override;
+    void turn(const Turn& t) override;
+    void ended(const Ended& e) override;
+    void joined(const Joined& j) override;
+    void connectionNews(const std::string& text, bool failed) override;
     void showChat(const std::string& line) override { appendChat(line); }
     void showStones() override { drawStones(); }
     void showEmptyBoard() override
@@ -68,11 +68,8 @@ public:
         banner_.clear();
         restoreCleanBoard();
     }
-    void showBanner(const std::string& text) override;
     // Asks for the player's attention when the window is not the active one.
     void peerActivity() override;
-    void listening(int port) override;
-    void greeted(const std::string& line) override;
 
     Attention attention;
 
@@ -122,9 +119,8 @@ private:
     bool shown_ = false;
     bool chatEmpty_ = true;
     int computerLevel_ = 0;
+    std::string computerEngine_;
     bool computerPending_ = false; // asked for, and waiting for the name prompt to close
-    bool computerGame_ = false; // the current game is the one against the computer
-    std::unique_ptr<bot::Opponent> opponent_;
 
     // ---- The Match menu and what it shows on the board (MatchMenu.cpp) ----
 public:
@@ -135,7 +131,7 @@ public:
     bool openRecord(const QString& path);
     // Against the computer, in the player's turn: takes back the computer's reply and the
     // player's move before it.
-    void undo();
+    void undo() { table_.undo(); }
 
 private:
     void setUpMatchMenu();
@@ -147,21 +143,13 @@ private:
     void drawBanner();
     // The board picture again from the clean board: stones, marks, line and banner.
     void redrawBoard();
-    // The match has ended: keeps its record and writes the score.
-    void matchEnded();
     Record recordOf(Record::Result result) const;
     void replayStep(void (Replay::*step)());
-    // The next match against the computer, on a connection of its own, the player on the side
-    // chosen for it.
-    void startComputerMatch();
 
     view::Marks marks_;
     std::string banner_; // of the match that has ended
-    Score score_;
     std::string peerName_;
     std::optional<Record> lastRecord_;
     std::optional<Replay> replay_;
     computer::Side side_ = computer::Side::alternate;
-    int computerMatch_ = 0; // matches started against the computer
-    int opponentGeneration_ = 0;
 };

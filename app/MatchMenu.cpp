@@ -2,8 +2,7 @@
 // their replay, the score, and the choices against the computer.
 #include "app/Main.h"
 
-#include "bot/Opponent.h"
-#include "game/Line.h"
+#include "table/Texts.h"
 #include "toolkit/Text.h"
 #include "ui_Main.h"
 
@@ -13,19 +12,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <cstring>
-
 namespace {
-
-// The peer's name in the line that announces its greeting ("*** Ann has joined your game.").
-std::string greetedName(const std::string& line)
-{
-    std::string name = line.starts_with("*** ") ? line.substr(4) : line;
-    for (const char* wording : {" has joined your game.", " has accepted your game."})
-        if (name.ends_with(wording))
-            return name.substr(0, name.size() - std::strlen(wording));
-    return name;
-}
 
 const char* const lastMoveKey = "board/lastMove";
 const char* const numbersKey = "board/numbers";
@@ -94,8 +81,7 @@ void TForm1::showSide()
 void TForm1::updateMatchMenu()
 {
     const game& g = table_.board();
-    ui->Undo1->setEnabled(computerGame_ && isConnected() && g.turn == g.myColor &&
-                          computer::takeBack(g.moves(), g.myColor, table_.over()) > 0);
+    ui->Undo1->setEnabled(table_.canUndo());
     ui->SaveRecord1->setEnabled(replay_ || lastRecord_ || (isConnected() && !g.moves().empty()));
     for (QAction* a : {ui->ReplayStart1, ui->ReplayBack1, ui->ReplayForward1, ui->ReplayEnd1})
         a->setEnabled(bool(replay_));
@@ -116,19 +102,32 @@ void TForm1::redrawBoard()
         view::drawLine(boardPicture->canvas(), winningLine(table_.board()));
 }
 
-void TForm1::showStatus(const std::string& text)
+void TForm1::turn(const Turn& t)
 {
-    // Against the computer its turn is its thinking.
-    setStatus(computerGame_ && text == "Oponents turn..." ? "Computer is thinking..." : text);
+    setStatus(texts::turn(t));
     updateMatchMenu();
 }
 
-void TForm1::greeted(const std::string& line)
+void TForm1::connectionNews(const std::string& text, bool)
 {
-    peerName_ = greetedName(line);
-    // The computer greets again on the connection of each match; once is enough to read.
-    if (!computerGame_ || computerMatch_ == 0)
-        appendChat(line);
+    setStatus(text);
+    updateMatchMenu();
+}
+
+void TForm1::joined(const Joined& j)
+{
+    peerName_ = j.name;
+    appendChat(texts::joined(j));
+}
+
+void TForm1::ended(const Ended& e)
+{
+    setStatus(texts::playAgain);
+    updateMatchMenu();
+    lastRecord_ = recordOf(e.winner == 1 ? Record::Result::black : e.winner == 0 ? Record::Result::white : Record::Result::draw);
+    appendChat(texts::score(e));
+    banner_ = texts::banner(e);
+    drawBanner();
 }
 
 Record TForm1::recordOf(Record::Result result) const
@@ -141,16 +140,6 @@ Record TForm1::recordOf(Record::Result result) const
     r.result = result;
     r.date = today();
     return r;
-}
-
-void TForm1::matchEnded()
-{
-    if (!isConnected())
-        return;
-    const game& g = table_.board();
-    const int winner = g.winner();
-    lastRecord_ = recordOf(winner == 1 ? Record::Result::black : winner == 0 ? Record::Result::white : Record::Result::draw);
-    appendChat(score_.add(playerName(), peerName_, winner == g.myColor ? 1 : winner == g.otherColor() ? 0 : -1));
 }
 
 bool TForm1::saveRecord(const QString& path)
@@ -212,37 +201,4 @@ void TForm1::replayStep(void (Replay::*step)())
     const Record& r = replay_->record();
     setStatus(" Replay: " + r.black + " (black) against " + r.white + " (white), move " +
               std::to_string(replay_->position()) + " of " + std::to_string(replay_->length()) + ".");
-}
-
-void TForm1::undo()
-{
-    const game& g = table_.board();
-    if (!computerGame_ || !opponent_ || !isConnected() || g.turn != g.myColor)
-        return;
-    const int moves = computer::takeBack(g.moves(), g.myColor, table_.over());
-    if (moves == 0 || !table_.match().takeBack(moves))
-        return;
-    // Before the player's next move, which the opponent reads after this.
-    opponent_->takeBack(moves);
-    redrawBoard();
-    table_.updateStatus();
-}
-
-void TForm1::startComputerMatch()
-{
-    stopGame();
-    computerGame_ = true;
-    const int generation = ++opponentGeneration_;
-    if (computer::playerColour(side_, computerMatch_) == 1) {
-        // We host: the opponent joins when the game listens.
-        startHosting();
-        return;
-    }
-    // The opponent hosts and black is its; we join once it listens.
-    opponent_ = std::make_unique<bot::Opponent>(computerLevel_, [this, generation](int port) {
-        QMetaObject::invokeMethod(this, [this, generation, port] {
-            if (generation == opponentGeneration_ && computerGame_)
-                startJoining("127.0.0.1", port);
-        }, Qt::QueuedConnection);
-    }, computerMatch_ == 0);
 }

@@ -15,12 +15,14 @@ ParsedOptions readOptions(const QStringList& arguments)
     const QCommandLineOption noUpnp("no-upnp", "Do not ask the home router (UPnP, NAT-PMP) to open the port while hosting.");
     const QCommandLineOption color("color", "Against the computer, play black, white, or alternate from match to match (default: the choice last made in the menu, at first alternate).",
                                    "black|white|alternate");
+    const QCommandLineOption engine("engine", "Against the computer, let the external Gomocup brain COMMAND play (its time a move is the level's).",
+                                    "COMMAND");
 
     ParsedOptions r;
-    if (!bot::readCommandLine(parser, {address, computer, level, noUpnp, color}, arguments, r))
+    if (!tk::readCommandLine(parser, {address, computer, level, noUpnp, color, engine}, arguments, r))
         return r;
     const auto bad = [&r](const QString& text) {
-        static_cast<bot::Outcome&>(r) = bot::mistake(text);
+        static_cast<tk::Outcome&>(r) = tk::mistake(text);
         return r;
     };
     std::string error;
@@ -32,11 +34,18 @@ ParsedOptions readOptions(const QStringList& arguments)
         return bad("--level goes with --computer");
     if (parser.isSet(color) && !parser.isSet(computer))
         return bad("--color goes with --computer");
+    if (parser.isSet(engine) && !parser.isSet(computer))
+        return bad("--engine goes with --computer");
     if (parser.isSet(computer)) {
         if (parser.isSet(color)) {
             r.options.side = computer::sideNamed(parser.value(color).toStdString());
             if (!r.options.side)
                 return bad("--color needs black, white or alternate, not \"" + parser.value(color) + "\"");
+        }
+        if (parser.isSet(engine)) {
+            r.options.engine = parser.value(engine).trimmed().toStdString();
+            if (r.options.engine.empty())
+                return bad("the engine command is empty");
         }
         bool number = false;
         r.options.computerLevel = parser.value(level).toInt(&number);

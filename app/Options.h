@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bot/CommandLine.h"
+#include "toolkit/CommandLine.h"
 #include "game/Computer.h"
 #include "net/Socket.h"
 
@@ -16,11 +16,13 @@ struct Options {
     bool mapPort = true;
     // The player's colour against the computer, when the command line chooses it.
     std::optional<computer::Side> side;
+    // The computer is this external Gomocup brain's command line; empty: our engine.
+    std::string engine;
 };
 
 // Play with `options`, or leave at once as the outcome says. Reading it needs a
 // QCoreApplication but no display.
-struct ParsedOptions : bot::Outcome {
+struct ParsedOptions : tk::Outcome {
     Options options;
 };
 

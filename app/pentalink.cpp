@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         nameTheProgram();
         const ParsedOptions parsed = readOptions(QCoreApplication::arguments());
         if (parsed.exitCode >= 0)
-            return bot::leave(parsed);
+            return tk::leave(parsed);
         options = parsed.options;
     }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         form1.attachDialogs(form2, form3, form4);
         form1.setPortMapping(options.mapPort);
         if (options.computerLevel > 0)
-            form1.playComputer(options.computerLevel, options.side);
+            form1.playComputer(options.computerLevel, options.side, options.engine);
         form1.show();
         QApplication::exec();
     } catch (...) {

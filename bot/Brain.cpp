@@ -1,6 +1,6 @@
 #include "bot/Brain.h"
 
-#include "bot/Gomocup.h"
+#include "player/Gomocup.h"
 
 #include <algorithm>
 #include <cctype>

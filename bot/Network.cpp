@@ -1,6 +1,6 @@
 #include "bot/Network.h"
 
-#include "bot/Player.h"
+#include "player/Player.h"
 #include "bot/Session.h"
 #include "engine/Engine.h"
 

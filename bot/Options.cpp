@@ -1,6 +1,6 @@
 #include "bot/Options.h"
 
-#include "bot/CommandLine.h"
+#include "toolkit/CommandLine.h"
 #include "net/Address.h"
 #include "net/Lookup.h"
 
@@ -41,10 +41,10 @@ Parsed parseOptions(const QStringList& arguments)
     greetingLimit.setFlags(QCommandLineOption::HiddenFromHelp);
 
     Parsed r;
-    if (!readCommandLine(p, {host, address, port, join, name, level, threads, games, quiet, brain, engine, noUpnp, greetingLimit}, arguments, r))
+    if (!tk::readCommandLine(p, {host, address, port, join, name, level, threads, games, quiet, brain, engine, noUpnp, greetingLimit}, arguments, r))
         return r;
     auto fail = [&r](const QString& message) {
-        static_cast<Outcome&>(r) = mistake(message);
+        static_cast<tk::Outcome&>(r) = tk::mistake(message);
         return r;
     };
     const int modes = int(p.isSet(host)) + int(p.isSet(join)) + int(p.isSet(brain));

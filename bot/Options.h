@@ -2,7 +2,7 @@
 
 // The command line of pentalink-bot, read with Qt's parser and checked.
 
-#include "bot/CommandLine.h"
+#include "toolkit/CommandLine.h"
 #include "net/Address.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ struct Options {
 // What the command line asks for: run with `options` (exitCode -1), or exit at once with
 // exitCode after printing `message` (help or version on standard output with 0, a one-line
 // error on standard error with 2).
-struct Parsed : Outcome {
+struct Parsed : tk::Outcome {
     Options options;
 };
 

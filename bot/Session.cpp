@@ -1,5 +1,6 @@
 #include "bot/Session.h"
 
+#include "table/Texts.h"
 
 namespace bot {
 
@@ -20,21 +21,15 @@ std::string cell(engine::Move m)
 Session::Session(Player& player, SessionConfig config)
     : player_(player), config_(std::move(config)),
       handOff_(std::make_shared<tk::HandOff>([this](std::function<void()> step) { post(std::move(step)); })),
-      thinker_([this] { work(); })
+      thinker_(tk::startThread<Thinker>([&player] { player.cancel(); }, handOff_))
 {
 }
 
 Session::~Session()
 {
-    // Release the connection thread from any hand-off, then stop and join it; then the thinker.
+    // Release the connection thread and the thinker from any hand-off, then stop and join the
+    // connection thread; the thinker goes with its handle.
     table_.close();
-    player_.cancel();
-    {
-        std::lock_guard lock(jobsMutex_);
-        closing_ = true;
-    }
-    jobsCv_.notify_all();
-    thinker_.join();
 }
 
 void Session::post(std::function<void()> step)
@@ -49,34 +44,6 @@ void Session::post(std::function<void()> step)
 void Session::stop()
 {
     post([this] { finish(0); });
-}
-
-void Session::takeBack(int moves)
-{
-    post([this, moves] { undo(moves); });
-}
-
-void Session::undo(int moves)
-{
-    const std::vector<Stone>& played = table_.board().moves();
-    if (thinking_ || moves < 1 || std::size_t(moves) > played.size())
-        return;
-    const std::vector<Stone> taken(played.end() - moves, played.end());
-    if (!table_.match().takeBack(moves))
-        return;
-    {
-        std::lock_guard lock(jobsMutex_);
-        jobs_.push_back([this, taken, id = matchId_] {
-            std::string error;
-            for (auto m = taken.rbegin(); m != taken.rend(); ++m)
-                if (!player_.takeBack({m->x, m->y}, error)) {
-                    post([this, id, error] { thought(id, false, {}, error); });
-                    return;
-                }
-        });
-    }
-    jobsCv_.notify_all();
-    say("took back " + std::to_string(moves));
 }
 
 int Session::run()
@@ -107,7 +74,7 @@ int Session::run()
         if (step) {
             step();
         } else if (leaveBy_) {
-            if (table_.current()->finished() || Clock::now() >= *leaveBy_)
+            if (table_.finished() || Clock::now() >= *leaveBy_)
                 finish(0);
         } else if (nextMatchAt_ && Clock::now() >= *nextMatchAt_) {
             nextMatchAt_.reset();
@@ -141,15 +108,12 @@ void Session::startMatch()
     thinking_ = false;
     nextMatchAt_.reset();
     player_.cancel();
-    {
-        std::lock_guard lock(jobsMutex_);
-        jobs_.push_back([this, id = matchId_] {
-            std::string error;
-            if (!player_.newMatch(error))
-                post([this, id, error] { thought(id, false, {}, error); });
-        });
-    }
-    jobsCv_.notify_all();
+    thinker_->post([this, id = matchId_]() -> std::function<void()> {
+        std::string error;
+        if (player_.newMatch(error))
+            return nullptr;
+        return [this, id, error] { thought(id, false, {}, error); };
+    });
     if (table_.myTurn())
         think(std::nullopt);
 }
@@ -157,16 +121,12 @@ void Session::startMatch()
 void Session::think(std::optional<engine::Move> peer)
 {
     thinking_ = true;
-    {
-        std::lock_guard lock(jobsMutex_);
-        jobs_.push_back([this, peer, id = matchId_] {
-            engine::Move m;
-            std::string error;
-            const bool ok = player_.reply(peer, m, error);
-            post([this, id, ok, m, error] { thought(id, ok, m, error); });
-        });
-    }
-    jobsCv_.notify_all();
+    thinker_->post([this, peer, id = matchId_]() -> std::function<void()> {
+        engine::Move m;
+        std::string error;
+        const bool ok = player_.reply(peer, m, error);
+        return [this, id, ok, m, error] { thought(id, ok, m, error); };
+    });
 }
 
 void Session::thought(int match, bool ok, engine::Move m, const std::string& error)
@@ -189,7 +149,7 @@ void Session::settle()
     if (!table_.over())
         return;
     const game& board = table_.board();
-    const int winner = board.winner();
+    const int winner = table_.match().result();
     say(winner == -1 ? "result: draw" : winner == board.myColor ? "result: won" : "result: lost");
     if (config_.matchEnded) {
         std::vector<engine::Move> moves;
@@ -200,28 +160,12 @@ void Session::settle()
     ++played_;
     if (config_.games > 0 && played_ >= config_.games) {
         // What is queued, the last move above all, still goes out before the connection ends.
-        table_.current()->leave();
+        table_.leave();
         leaveBy_ = Clock::now() + std::chrono::seconds(5);
         return;
     }
     if (config_.nextMatchDelay)
         nextMatchAt_ = Clock::now() + *config_.nextMatchDelay;
-}
-
-void Session::work()
-{
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(jobsMutex_);
-            jobsCv_.wait(lock, [&] { return !jobs_.empty() || closing_; });
-            if (closing_)
-                return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job();
-    }
 }
 
 void Session::listening(int port)
@@ -235,9 +179,9 @@ void Session::routerReported(const std::string& line)
     say(line);
 }
 
-void Session::greeted(const std::string& line)
+void Session::joined(const Joined& j)
 {
-    say(line);
+    say(texts::joined(j));
     if (greeted_)
         return;
     greeted_ = true;

@@ -1,10 +1,11 @@
 #pragma once
 
-// One network game of the computer player: it sits at a table, as the window does, which hosts
-// or joins through the game's own connection threads and keeps the rules of play, and it lets
-// a Player think on a thread of its own, so that the connection is served while it thinks.
+// One network game of the computer player: it sits at a table, as the window does, whose peer is
+// a copy of the game across the network, and its Player (our engine or an external brain) thinks
+// on a thread of its own, so that the connection is served while it thinks.
 
-#include "bot/Player.h"
+#include "player/Player.h"
+#include "player/Thinker.h"
 #include "net/Address.h"
 #include "table/Table.h"
 #include "thread/Thread.h"
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace bot {
@@ -52,21 +52,17 @@ public:
     int run();
     // From any thread: run() ends soon.
     void stop();
-    // From any thread: the last `moves` moves of the match leave the board, as when the peer
-    // takes back its move and our reply. Ignored while we think, once the match has ended or
-    // when the match has fewer moves; the peer's next move comes after it.
-    void takeBack(int moves);
 
     // What the table shows: a computer player looks at the board, not at the pictures.
-    void showStatus(const std::string&) override {}
+    void turn(const Turn&) override {}
+    void ended(const Ended&) override {}
     void showChat(const std::string&) override {}
     void showStones() override {}
     void showEmptyBoard() override {}
-    void showBanner(const std::string&) override {}
     void peerActivity() override {}
     void listening(int port) override;
     void connectionNews(const std::string& text, bool failed) override;
-    void greeted(const std::string& line) override;
+    void joined(const Joined& j) override;
     void peerPlayed(int column, int row) override;
     void matchStarted() override;
     void routerReported(const std::string& line) override;
@@ -79,10 +75,8 @@ private:
     void think(std::optional<engine::Move> peer);
     void thought(int match, bool ok, engine::Move m, const std::string& error);
     void settle();
-    void undo(int moves);
     void finish(int code, const std::string& error = {});
     void say(const std::string& line) const;
-    void work();
 
     Player& player_;
     SessionConfig config_;
@@ -104,12 +98,8 @@ private:
     std::optional<Clock::time_point> nextMatchAt_;
     std::optional<Clock::time_point> leaveBy_; // leaving: the connection ends once its queue is sent
 
-    // The thinker: the Player's calls, in order, on a thread of their own.
-    std::mutex jobsMutex_;
-    std::condition_variable jobsCv_;
-    std::deque<std::function<void()>> jobs_;
-    bool closing_ = false;
-    std::thread thinker_;
+    // The Player's calls, in order; declared last, so that it goes first.
+    tk::Running<Thinker> thinker_;
 };
 
 } // namespace bot

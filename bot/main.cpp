@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(PENTALINK_VERSION);
     const bot::Parsed parsed = bot::parseOptions(QCoreApplication::arguments());
     if (parsed.exitCode >= 0)
-        return bot::leave(parsed);
+        return tk::leave(parsed);
     bot::Options options = parsed.options;
     if (options.threads == 0)
         options.threads = int(std::max(1u, std::thread::hardware_concurrency()));

@@ -27,12 +27,4 @@ int playerColour(Side side, int match)
     return side == Side::black ? 1 : 0;
 }
 
-int takeBack(const std::vector<Record::Move>& moves, int colour, bool over)
-{
-    const std::size_t n = moves.size();
-    if (over || n < 2 || moves[n - 1].colour == colour || moves[n - 2].colour != colour)
-        return 0;
-    return 2;
-}
-
 } // namespace computer

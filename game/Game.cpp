@@ -48,26 +48,55 @@ int game::otherColor() const
     return myColor == 1 ? 0 : 1;
 }
 
-int game::lineLength(int direction, int x, int y, int colour) const
+namespace {
+
+const int stepX[4] = {0, 1, 1, -1};
+const int stepY[4] = {1, 0, 1, 1};
+
+} // namespace
+
+int game::runFrom(int x, int y, int d) const
 {
-    static const int stepX[4] = {0, 1, 1, -1};
-    static const int stepY[4] = {1, 0, 1, 1};
+    // Only from the first stone of a run, so that each run is walked once.
+    const int colour = at(x, y);
+    const int px = x - stepX[d], py = y - stepY[d];
+    if (colour == -1 || (onBoard(px, py) && at(px, py) == colour))
+        return 0;
     int n = 0;
-    while (n < 5 && onBoard(x, y) && at(x, y) == colour) {
+    while (onBoard(x + n * stepX[d], y + n * stepY[d]) && at(x + n * stepX[d], y + n * stepY[d]) == colour)
         ++n;
-        x += stepX[direction];
-        y += stepY[direction];
-    }
     return n;
+}
+
+std::vector<Cell> game::fives(int colour) const
+{
+    std::vector<Cell> cells;
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            for (int d = 0; d < 4; ++d) {
+                const int n = at(x, y) == colour ? runFrom(x, y, d) : 0;
+                for (int i = 0; n >= 5 && i < n; ++i)
+                    cells.push_back({x + i * stepX[d], y + i * stepY[d]});
+            }
+    std::ranges::sort(cells, [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    const auto [from, to] = std::ranges::unique(cells);
+    cells.erase(from, to);
+    return cells;
 }
 
 int game::winner() const
 {
+    // The first run in the order of the cells, column by column.
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y)
-            for (int colour : {1, 0})
-                for (int d = 0; d < 4; ++d)
-                    if (lineLength(d, x, y, colour) == 5)
-                        return colour;
+            for (int d = 0; d < 4; ++d)
+                if (runFrom(x, y, d) >= 5)
+                    return at(x, y);
     return -1;
+}
+
+std::vector<Cell> winningLine(const game& g)
+{
+    const int colour = g.winner();
+    return colour == -1 ? std::vector<Cell>{} : g.fives(colour);
 }

@@ -3,17 +3,19 @@
 #include <array>
 #include <vector>
 
-namespace tk {
-class Canvas;
-class Picture;
-}
-
 // A stone as it was played: its colour and its cell.
 struct Stone {
     int colour;
     int x;
     int y;
     bool operator==(const Stone&) const = default;
+};
+
+// A cell of the board: its column and row, from 0.
+struct Cell {
+    int x;
+    int y;
+    bool operator==(const Cell&) const = default;
 };
 
 // The whole state of play: the board of size x size cells, whose turn it is, the local colour,
@@ -30,8 +32,11 @@ public:
     void place(int colour, int x, int y);
     void nextTurn();
     int otherColor() const;
+    // The colour with five or more stones in an unbroken line (down, across or diagonally);
+    // where both have, the one whose run comes first column by column. -1 when neither has.
     int winner() const;
-    int lineLength(int direction, int x, int y, int colour) const;
+    // The stones of `colour` in runs of five or more, in column order.
+    std::vector<Cell> fives(int colour) const;
     int at(int x, int y) const { return board_[index(x, y)]; }
     // Every cell is taken.
     bool full() const;
@@ -41,16 +46,22 @@ public:
     void removeLast();
     static bool onBoard(int x, int y) { return x >= 0 && x < size && y >= 0 && y < size; }
 
-    // Draws every stone onto the canvas; implemented with the board view.
-    void drawStones(tk::Canvas& canvas, const tk::Picture& blackStone, const tk::Picture& whiteStone) const;
-
     int turn;
     int myColor;
     int started;
 
 private:
     static int index(int x, int y) { return x * size + y; }
+    // The length of the run of one colour that starts on this stone in direction `d` (down,
+    // across and the two diagonals), 0 where the run starts elsewhere or the cell is empty: the
+    // one place where a line of stones is measured.
+    int runFrom(int x, int y, int d) const;
 
     std::array<int, size * size> board_;
     std::vector<Stone> moves_;
 };
+
+// The stones of the winner's five or more in a row, in column order: every stone of that colour
+// that lies in a run of five or more in any direction (a move may close two such runs at once).
+// Empty while nobody has five.
+std::vector<Cell> winningLine(const game& g);

@@ -2,9 +2,8 @@
 
 void Match::reset()
 {
-    g_.clear();
+    newMatch();
     g_.started = 0;
-    over_ = false;
 }
 
 void Match::chooseSide(int color)
@@ -34,10 +33,19 @@ bool Match::playPeer(int x, int y)
 
 int Match::settle()
 {
-    const int r = g_.winner();
-    if (r != -1 || g_.full())
+    result_ = g_.winner();
+    if (result_ != -1 || g_.full())
         over_ = true;
-    return r;
+    return result_;
+}
+
+int Match::undoable() const
+{
+    const std::vector<Stone>& moves = g_.moves();
+    const std::size_t n = moves.size();
+    if (over_ || n < 2 || moves[n - 1].colour == g_.myColor || moves[n - 2].colour != g_.myColor)
+        return 0;
+    return 2;
 }
 
 bool Match::takeBack(int moves)
@@ -55,6 +63,7 @@ void Match::newMatch()
 {
     g_.clear();
     over_ = false;
+    result_ = -1;
 }
 
 bool Match::peerAsksNext()

@@ -27,10 +27,16 @@ public:
     // After a move: the colour that has five in a row, or -1. Five in a row ends the match,
     // and so does a full board without it: a draw.
     int settle();
+    // Of the match that is over: the winner's colour, -1 for a draw.
+    int result() const { return result_; }
 
     // The last `moves` moves leave the board and the turn goes back with them; false, with
     // nothing done, once the match is over or when it has fewer moves.
     bool takeBack(int moves);
+    // How many of the last moves Undo takes back: this player's move and the peer's reply to it,
+    // 2; 0 when there is no such pair (the peer has not answered yet, or only the peer has
+    // moved) or the match is over.
+    int undoable() const;
 
     // The next match on an empty board; this player's request for it starts it here at once.
     void newMatch();
@@ -44,4 +50,5 @@ private:
 
     game& g_;
     bool over_ = false;
+    int result_ = -1;
 };

@@ -10,7 +10,7 @@
 #include <cstring>
 
 namespace {
-const net::Side joinSide{" has accepted your game.", false};
+const net::Side joinSide{false};
 }
 
 client::client(net::Window& window, std::shared_ptr<tk::HandOff> ui, std::chrono::milliseconds joinLimit,

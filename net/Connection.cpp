@@ -51,12 +51,6 @@ void Connection::requestRestart()
         push({Kind::Restart, {}});
 }
 
-std::vector<Message> Connection::queued()
-{
-    std::lock_guard lock(outboxLock_);
-    return {outbox_.begin(), outbox_.end()};
-}
-
 void Connection::stop()
 {
     running = false;
@@ -225,7 +219,6 @@ void Connection::dispatch(const Message& m, const Side& side)
         const std::string name = m.payload.substr(0, nameShown);
         if (first)
             peerName = name;
-        chatLine = "*** " + name + side.greetingWording;
         Synchronize([&] {
             connected = true;
             // The answer carries the nickname as it is at this moment, and is queued before
@@ -233,7 +226,7 @@ void Connection::dispatch(const Message& m, const Side& side)
             if (first && side.answersGreeting)
                 push(greeting(window_.settings().playerName));
             if (window_.isCurrent(*this))
-                window_.peerGreeted(chatLine);
+                window_.peerGreeted(name);
         });
         if (first)
             greeted();

@@ -31,8 +31,7 @@ constexpr std::chrono::milliseconds sendLimit{30000};
 
 // What differs between the hosting and the joining side of the connection.
 struct Side {
-    const char* greetingWording;  // " has joined your game." or " has accepted your game."
-    bool answersGreeting;         // the host answers the first greeting with its own
+    bool answersGreeting; // the host answers the first greeting with its own
 };
 
 // One game connection served in the background: the state shared with the window, the
@@ -46,8 +45,6 @@ public:
     void queueChat(const std::string& text);
     void queueMove(const std::string& text);
     void requestRestart(); // a restart requested again before it has left is one request
-    // What waits to be sent, in order.
-    std::vector<Message> queued();
     // The stop request: the thread ends at once, cutting short any wait.
     void stop() override;
     // Ends the connection once everything queued so far has been sent.

@@ -4,7 +4,7 @@
 #include <sys/socket.h>
 
 namespace {
-const net::Side hostSide{" has joined your game.", true};
+const net::Side hostSide{true};
 }
 
 listener::listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup, net::Hosting hosting)

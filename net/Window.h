@@ -37,8 +37,8 @@ public:
     virtual void routerReported(const std::string& line) { (void)line; }
     // The side this connection plays: 1 black (the host), 0 white; black is to move.
     virtual void sideChosen(int color) = 0;
-    // The peer has greeted; `line` is the chat line that announces it.
-    virtual void peerGreeted(const std::string& line) = 0;
+    // The peer has greeted with this name (each greeting, the first one answered).
+    virtual void peerGreeted(const std::string& name) = 0;
     // The peer says it placed a stone on this cell (0 to 14 each); the window judges it.
     virtual void peerMoved(int column, int row) = 0;
     // The peer asks for the next match.

@@ -1,8 +1,11 @@
 #include "table/Table.h"
 
+#include "engine/Engine.h"
 #include "net/Client.h"
 #include "net/Listener.h"
-#include "net/Protocol.h"
+#include "table/EnginePeer.h"
+#include "table/NetworkPeer.h"
+#include "table/Texts.h"
 
 Table::Table(TableView& view, std::shared_ptr<tk::HandOff> handOff) : view_(view), handOff_(std::move(handOff)) {}
 
@@ -25,63 +28,94 @@ void Table::close()
 
 net::Connection* Table::current() const
 {
-    if (hostThread_)
-        return hostThread_.get();
-    return joinThread_.get();
+    return peer_ ? peer_->connection() : nullptr;
 }
 
 bool Table::ended() const
 {
-    const net::Connection* c = current();
-    return c && !c->running && !c->connected;
+    return peer_ && peer_->ended();
+}
+
+bool Table::finished() const
+{
+    return !peer_ || peer_->finished();
 }
 
 void Table::forgetCurrent()
 {
-    for (auto* thread : {&hostThread_, &joinThread_})
-        if (*thread) {
-            (*thread)->stop();
-            retired_.push_back(std::move(*thread));
-        }
+    if (!peer_)
+        return;
+    peer_->stop();
+    retired_.push_back(std::move(peer_));
+}
+
+void Table::setPeer(std::unique_ptr<Peer> peer, bool hosting)
+{
+    forgetCurrent();
+    peer_ = std::move(peer);
+    hosting_ = hosting;
 }
 
 void Table::startHosting(const net::AddressLookup& lookup, std::int32_t port, const net::Hosting& hosting)
 {
+    stopGame();
     listenPort_ = port;
-    forgetCurrent();
-    hostThread_ = tk::startThread<listener>(*this, handOff_, lookup, hosting);
+    setPeer(std::make_unique<NetworkPeer>(tk::startThread<listener>(*this, handOff_, lookup, hosting)), true);
 }
 
 void Table::startJoining(const std::string& address, std::int32_t port)
 {
+    stopGame();
     joinAddress_ = address;
     joinPort_ = port;
-    forgetCurrent();
-    joinThread_ = tk::startThread<client>(*this, handOff_);
+    setPeer(std::make_unique<NetworkPeer>(tk::startThread<client>(*this, handOff_)), false);
+}
+
+void Table::playComputer(int level, const std::string& engine, std::function<int(int)> colourOf)
+{
+    stopGame();
+    std::string error;
+    std::unique_ptr<bot::Player> player =
+        engine.empty() ? bot::ownPlayer(level) : bot::externalPlayer(engine, engine::levelLimits(level).time, error);
+    if (!player)
+        return view_.connectionNews(" Error: " + error, true);
+    // Our engine says what it is; an external brain is whatever it is.
+    const std::string hello = engine.empty() ? "Hello! I play at level " + std::to_string(level) + "." : "";
+    const bool hosting = colourOf(0) == 1;
+    auto peer = std::make_unique<EnginePeer>(*this, handOff_, std::move(player), engine.empty(), hello, std::move(colourOf));
+    EnginePeer& computer = *peer;
+    setPeer(std::move(peer), hosting);
+    computer.begin();
 }
 
 void Table::stopGame()
 {
     forgetCurrent();
-    // Release the stopped threads whose body has ended; the others wait for a later stop.
-    std::erase_if(retired_, [](const auto& t) { return t->finished(); });
+    // Release the stopped peers whose work has ended; the others wait for a later stop.
+    std::erase_if(retired_, [](const auto& p) { return p->finished(); });
     match_.reset();
+    peerName_.clear();
     view_.showEmptyBoard();
     view_.showStones();
 }
 
 bool Table::isConnected() const
 {
-    const net::Connection* c = current();
-    return c && c->connected;
+    return peer_ && peer_->connected();
 }
 
 void Table::sendChat(const std::string& text)
 {
     if (!isConnected())
         return;
-    current()->queueChat(text);
-    view_.showChat(playerName_ + ": " + text);
+    peer_->sendChat(text);
+    view_.showChat(texts::chat(playerName_, text));
+}
+
+void Table::leave()
+{
+    if (peer_)
+        peer_->leave();
 }
 
 // ---- Play ----
@@ -104,7 +138,7 @@ bool Table::play(int column, int row)
 {
     if (!match_.playOwn(column, row))
         return false;
-    current()->queueMove(net::move(column, row).payload);
+    peer_->sendMove(column, row);
     showMove();
     return true;
 }
@@ -120,35 +154,56 @@ void Table::showMove()
 
 void Table::askNext()
 {
-    current()->requestRestart();
+    peer_->askNext();
     match_.newMatch();
     view_.showEmptyBoard();
     updateStatus();
     view_.matchStarted();
 }
 
+bool Table::canUndo() const
+{
+    return isConnected() && peer_->takesBack() && myTurn() && match_.undoable() > 0;
+}
+
+bool Table::undo()
+{
+    if (!canUndo())
+        return false;
+    const std::vector<Stone>& played = board_.moves();
+    const std::vector<Stone> taken(played.rbegin(), played.rbegin() + match_.undoable());
+    match_.takeBack(int(taken.size()));
+    peer_->takeBack(taken);
+    view_.showEmptyBoard();
+    view_.showStones();
+    updateStatus();
+    return true;
+}
+
 void Table::updateStatus()
 {
     if (!isConnected() || match_.over() || board_.started != 1)
         return;
-    view_.showStatus(myTurn() ? std::string("Your turn! (you are playing ") + (board_.myColor == 1 ? "black" : "white") + ")"
-                              : "Oponents turn...");
-    const int r = match_.settle();
-    if (match_.over()) {
-        view_.showStatus("Click on the board to play again.");
-        view_.showBanner(r == board_.myColor      ? "Congratulations! You have won."
-                         : r == board_.otherColor() ? "You have lost the match!"
-                                                    : "The match is a draw.");
-        return;
-    }
+    view_.turn({myTurn(), board_.myColor, computer()});
+    match_.settle();
+    if (match_.over())
+        return view_.ended(ending());
     view_.showStones();
+}
+
+Ended Table::ending()
+{
+    const int winner = match_.result();
+    const int mine = winner == board_.myColor ? 1 : winner == board_.otherColor() ? 0 : -1;
+    const auto outcome = mine == 1 ? Ended::Outcome::won : mine == 0 ? Ended::Outcome::lost : Ended::Outcome::draw;
+    return {outcome, winner, winningLine(board_), playerName_, peerName_, score_.add(peerName_, mine)};
 }
 
 // ---- The connection's events ----
 
 bool Table::isCurrent(const net::Connection& c) const
 {
-    return &c == current();
+    return current() == &c;
 }
 
 net::Settings Table::settings() const
@@ -171,10 +226,11 @@ void Table::sideChosen(int color)
     match_.chooseSide(color);
 }
 
-void Table::peerGreeted(const std::string& line)
+void Table::peerGreeted(const std::string& name)
 {
+    peerName_ = name;
     match_.greet();
-    view_.greeted(line);
+    view_.joined({name, hosting_});
     updateStatus();
 }
 

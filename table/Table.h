@@ -1,19 +1,23 @@
 #pragma once
 
-// One table of the game: this player, the peer across the current connection, and the match
-// between them. It owns the rules of play, the connection threads and what their events mean;
-// whoever sits at it (the main window, the computer player) sees the table through TableView.
+// One table of the game: this player, the peer it plays against, and the match between them. It
+// keeps the rules of play, the current peer (a copy of the game across the network, or the
+// computer in this program) and what the peer's events mean; whoever sits at it (the main
+// window, pentalink-bot's player) sees the table through TableView, as typed events.
 // Plain C++: used on one thread, the one the hand-off delivers to.
 
 #include "game/Game.h"
 #include "game/Match.h"
+#include "game/Score.h"
 #include "net/Address.h"
-#include "net/Connection.h"
 #include "net/Listener.h"
 #include "net/Window.h"
+#include "table/Events.h"
+#include "table/Peer.h"
 #include "thread/Thread.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,30 +27,27 @@ class TableView {
 public:
     virtual ~TableView() = default;
 
-    // The status line's text: the connection's progress, whose turn it is, a result.
-    virtual void showStatus(const std::string& text) = 0;
+    // Whose turn it is: after the greeting, each move and the start of a match.
+    virtual void turn(const Turn& t) = 0;
+    // The match has ended: its result, its winning line and the score.
+    virtual void ended(const Ended& e) = 0;
+    // The peer has greeted.
+    virtual void joined(const Joined& j) = 0;
+    // The connection's own news, a whole status line: its progress, the peer leaving, or its
+    // failure.
+    virtual void connectionNews(const std::string& text, bool failed) = 0;
     // A line for the chat log.
     virtual void showChat(const std::string& line) = 0;
     // The stones on the board have changed.
     virtual void showStones() = 0;
     // The stones and any banner are wiped: a match starts or the game stops.
     virtual void showEmptyBoard() = 0;
-    // The match has ended; this is its banner.
-    virtual void showBanner(const std::string& text) = 0;
     // The peer did something a player looking elsewhere should notice.
     virtual void peerActivity() = 0;
 
     // For a player that is not a person; the defaults are what a window does.
     // Hosting: the game listens on this port.
     virtual void listening(int port) { (void)port; }
-    // The connection's own news: its progress, the peer leaving, or its failure.
-    virtual void connectionNews(const std::string& text, bool failed)
-    {
-        (void)failed;
-        showStatus(text);
-    }
-    // The peer has greeted; `line` announces it.
-    virtual void greeted(const std::string& line) { showChat(line); }
     // The peer's move is on the board.
     virtual void peerPlayed(int column, int row)
     {
@@ -76,16 +77,24 @@ public:
     const std::string& joinAddress() const { return joinAddress_; }
     std::int32_t joinPort() const { return joinPort_; }
 
-    // Game control
+    // Game control; each one first stops the game that is on.
     // Hosts a game: listens at the address `lookup` gives, on `port` (0: the system chooses).
     void startHosting(const net::AddressLookup& lookup, std::int32_t port, const net::Hosting& hosting = {});
     // Joins the game at this address and port.
     void startJoining(const std::string& address, std::int32_t port);
-    // Stops and forgets the current connection, and empties the board.
+    // Plays the computer in this program: our engine at `level` (1 to 5), or the external
+    // Gomocup brain that `engine` starts, given as long a move as that level takes. `colourOf`
+    // gives the player's colour (1 black, 0 white) in each match, numbered from 0.
+    void playComputer(int level, const std::string& engine, std::function<int(int match)> colourOf);
+    // Stops and forgets the current peer, and empties the board.
     void stopGame();
     bool isConnected() const;
+    // Against the computer, which this table's texts and Undo know.
+    bool computer() const { return peer_ && peer_->computer(); }
     // Sends a chat line and logs it as ours.
     void sendChat(const std::string& text);
+    // Ends the game once what was sent has left.
+    void leave();
 
     // Play
     // This player chooses a cell (off the board: none): a move in our turn, or after a match
@@ -95,6 +104,10 @@ public:
     bool play(int column, int row);
     // Asks the peer for the next match, which starts here at once.
     void askNext();
+    // Undo: in our turn, where the peer allows it, our last move and the peer's reply leave
+    // the board on both sides.
+    bool canUndo() const;
+    bool undo();
     // Writes whose turn it is; ends the match on a result.
     void updateStatus();
 
@@ -104,18 +117,21 @@ public:
     const game& board() const { return board_; }
     Match& match() { return match_; }
 
-    // The current connection thread: the listener while hosting, the client while joining.
+    // The connection thread behind the current peer, if it is one across the network.
     net::Connection* current() const;
     // Ended by the peer or by a failure, and no longer connected.
     bool ended() const;
+    // The current peer has stopped all its work.
+    bool finished() const;
+    bool isCurrent(const Peer& p) const { return peer_.get() == &p; }
 
-    // The connection's events
+    // The peer's events
     bool isCurrent(const net::Connection& c) const override;
     net::Settings settings() const override;
     void listening(int port) override;
     void routerReported(const std::string& line) override;
     void sideChosen(int color) override;
-    void peerGreeted(const std::string& line) override;
+    void peerGreeted(const std::string& name) override;
     void peerMoved(int column, int row) override;
     void peerRestarted() override;
     void chatReceived(const std::string& line) override;
@@ -127,18 +143,23 @@ private:
 
     // After a stone: draws it and ends the match on a result.
     void showMove();
-    // Stops the current connection thread, if any, and keeps it until its body has ended.
+    // The match that has just ended, as the view is told it.
+    Ended ending();
+    // Stops the current peer, if any, and keeps it until all its work has ended: a thread may
+    // be waiting for this one in a hand-off.
     void forgetCurrent();
+    void setPeer(std::unique_ptr<Peer> peer, bool hosting);
 
     TableView& view_;
     std::shared_ptr<tk::HandOff> handOff_;
     game board_;
     Match match_{board_};
-    tk::Running<net::Connection> hostThread_;
-    tk::Running<net::Connection> joinThread_;
-    // Stopped threads that may still be running; released once their body has ended.
-    std::vector<tk::Running<net::Connection>> retired_;
+    std::unique_ptr<Peer> peer_;
+    bool hosting_ = false; // the peer joined our game, rather than we its
+    std::vector<std::unique_ptr<Peer>> retired_;
     std::string playerName_;
+    std::string peerName_; // as its latest greeting gave it
+    Score score_;
     std::int32_t listenPort_ = 0;
     std::string joinAddress_;
     std::int32_t joinPort_ = 0;

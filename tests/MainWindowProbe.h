@@ -14,22 +14,22 @@ struct MainWindowProbe {
 
     bool gameOver() const { return match.over(); }
     void drawStones() { w.drawStones(); }
-    void showBanner(const std::string& text) { w.showBanner(text); }
+    // The banner of an ended match, drawn over the board as the window draws it.
+    void showBanner(const std::string& text)
+    {
+        w.banner_ = text;
+        w.drawBanner();
+    }
     void restoreCleanBoard() { w.restoreCleanBoard(); }
     void updateStatus() { table.updateStatus(); }
     void appendChat(const std::string& line) { w.appendChat(line); }
     void setStatus(const std::string& text) { w.setStatus(text); }
     net::Connection* current() { return table.current(); }
-    // Puts a connection thread in place of the current one.
-    template <class T>
-    void setCurrent(tk::Running<T> t)
-    {
-        table.forgetCurrent();
-        table.hostThread_ = std::move(t);
-    }
-    bool hosting() const { return bool(table.hostThread_); }
-    net::Connection* hostThread() const { return table.hostThread_.get(); }
-    net::Connection* joinThread() const { return table.joinThread_.get(); }
+    // Puts a peer in place of the current one, as a hosted game's.
+    void setPeer(std::unique_ptr<Peer> p) { table.setPeer(std::move(p), true); }
+    bool hosting() const { return table.peer_ && table.hosting_; }
+    net::Connection* hostThread() const { return table.hosting_ ? table.current() : nullptr; }
+    net::Connection* joinThread() const { return table.hosting_ ? nullptr : table.current(); }
     const std::string& joinAddress() const { return table.joinAddress(); }
     std::int32_t joinPort() const { return table.joinPort(); }
 

@@ -2,7 +2,7 @@
 // and checks, after every match, that both sides saw the same moves in the same order and the
 // same result; then that no descriptor is left open and memory did not grow.
 // Usage: soak [matches]   (default 20)
-#include "bot/Player.h"
+#include "player/Player.h"
 #include "bot/Session.h"
 #include "net/Address.h"
 

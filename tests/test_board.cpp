@@ -1,8 +1,8 @@
 // The board model's rules, the click-to-cell mapping and the board picture, checked by pixels.
 #include "MainWindowProbe.h"
-#include "game/BoardView.h"
+#include "app/BoardView.h"
 #include "game/Game.h"
-#include "game/Line.h"
+#include "game/Game.h"
 #include "ui_Main.h"
 
 #include <QTest>
@@ -84,7 +84,7 @@ Drawn draw(TForm1& w, const Moves& moves, view::Marks marks)
         g.place(m.colour, m.x, m.y);
     tk::Picture& board = *in(w).boardPicture;
     in(w).restoreCleanBoard();
-    g.drawStones(board.canvas(), in(w).ui.black->picture(), in(w).ui.white->picture());
+    view::drawStones(board.canvas(), g, in(w).ui.black->picture(), in(w).ui.white->picture());
     Drawn d{board.image().copy(), {}};
     view::drawMarks(board.canvas(), moves, marks);
     d.marked = board.image().copy();

@@ -2,10 +2,10 @@
 // driven over the protocol (small shell-script brains written here), and the command line.
 #include "Loopback.h"
 #include "bot/Brain.h"
-#include "bot/ExternalBrain.h"
-#include "bot/Gomocup.h"
+#include "player/ExternalBrain.h"
+#include "player/Gomocup.h"
 #include "bot/Options.h"
-#include "bot/Player.h"
+#include "player/Player.h"
 #include "net/Protocol.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "game/Record.h"
 #include "game/Replay.h"
 #include "game/Score.h"
+#include "table/Texts.h"
 
 #include <QDate>
 #include <QFile>
@@ -60,8 +61,6 @@ private slots:
     void scorePerOpponent_data();
     void scorePerOpponent();
     void computerSides();
-    void undoTakesBackAPair_data();
-    void undoTakesBackAPair();
 };
 
 void HistoryTest::storedRecordRoundTrip()
@@ -247,8 +246,10 @@ void HistoryTest::scorePerOpponent()
     QFETCH(Results, results);
     QFETCH(Lines, lines);
     Score score;
-    for (int i = 0; i < results.size(); ++i)
-        QCOMPARE(QString::fromStdString(score.add("Ann", opponents[i].toStdString(), results[i])), lines[i]);
+    for (int i = 0; i < results.size(); ++i) {
+        Ended e{Ended::Outcome::draw, -1, {}, "Ann", opponents[i].toStdString(), score.add(opponents[i].toStdString(), results[i])};
+        QCOMPARE(QString::fromStdString(texts::score(e)), lines[i]);
+    }
 }
 
 void HistoryTest::computerSides()
@@ -265,30 +266,6 @@ void HistoryTest::computerSides()
     for (Side s : {Side::black, Side::white, Side::alternate})
         for (int match = 0; match < 4; ++match)
             QCOMPARE(computer::playerColour(s, match), expected[int(s)][match]);
-}
-
-void HistoryTest::undoTakesBackAPair_data()
-{
-    QTest::addColumn<Moves>("moves");
-    QTest::addColumn<int>("colour");
-    QTest::addColumn<bool>("over");
-    QTest::addColumn<int>("taken");
-    QTest::newRow("nothing played") << Moves{} << 1 << false << 0;
-    QTest::newRow("black, the computer thinks") << Moves{{1, 7, 7}} << 1 << false << 0;
-    QTest::newRow("black, answered") << Moves{{1, 7, 7}, {0, 8, 8}} << 1 << false << 2;
-    QTest::newRow("white, only the computer's first move") << Moves{{1, 7, 7}} << 0 << false << 0;
-    QTest::newRow("white, the computer thinks") << Moves{{1, 7, 7}, {0, 8, 8}} << 0 << false << 0;
-    QTest::newRow("white, answered") << Moves{{1, 7, 7}, {0, 8, 8}, {1, 9, 9}} << 0 << false << 2;
-    QTest::newRow("the match is over") << Moves{{1, 7, 7}, {0, 8, 8}} << 1 << true << 0;
-}
-
-void HistoryTest::undoTakesBackAPair()
-{
-    QFETCH(Moves, moves);
-    QFETCH(int, colour);
-    QFETCH(bool, over);
-    QFETCH(int, taken);
-    QCOMPARE(computer::takeBack(moves, colour, over), taken);
 }
 
 QTEST_APPLESS_MAIN(HistoryTest)

@@ -1,7 +1,7 @@
 // Playing without a mouse: the board's keyboard cursor, what it tells a screen reader, and the
 // menus opened from the keyboard.
 #include "MainWindowProbe.h"
-#include "game/BoardWidget.h"
+#include "app/BoardWidget.h"
 #include "game/Game.h"
 #include "ui_Main.h"
 

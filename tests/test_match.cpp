@@ -13,10 +13,14 @@ private slots:
     void theBoardKeepsTheMovesInOrder();
     void takeBack_data();
     void takeBack();
+    void undoTakesBackAPair_data();
+    void undoTakesBackAPair();
     void aFullBoardIsADraw();
     void requestsForTheNextMatch_data();
     void requestsForTheNextMatch();
 };
+
+using Moves = std::vector<Stone>;
 
 namespace {
 
@@ -126,6 +130,46 @@ void MatchTest::theBoardKeepsTheMovesInOrder()
     QVERIFY(f.g.full());
     QCOMPARE(int(f.g.moves().size()), game::size * game::size);
     QCOMPARE(f.g.moves().back(), (Stone{(7 + 14) % 2, 14, 14}));
+}
+
+void MatchTest::undoTakesBackAPair_data()
+{
+    QTest::addColumn<Moves>("moves");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("nothing played") << Moves{} << 1 << false << 0;
+    QTest::newRow("black, the peer thinks") << Moves{{1, 7, 7}} << 1 << false << 0;
+    QTest::newRow("black, answered") << Moves{{1, 7, 7}, {0, 8, 8}} << 1 << false << 2;
+    QTest::newRow("white, only the peer's first move") << Moves{{1, 7, 7}} << 0 << false << 0;
+    QTest::newRow("white, the peer thinks") << Moves{{1, 7, 7}, {0, 8, 8}} << 0 << false << 0;
+    QTest::newRow("white, answered") << Moves{{1, 7, 7}, {0, 8, 8}, {1, 9, 9}} << 0 << false << 2;
+    QTest::newRow("the match is over") << Moves{{1, 0, 0}, {0, 8, 8}, {1, 0, 1}, {0, 8, 9}, {1, 0, 2}, {0, 8, 10}, {1, 0, 3}, {0, 8, 11}, {1, 0, 4}} << 1 << true << 0;
+}
+
+// The pair Undo takes back, and that taking it back leaves the player to move.
+void MatchTest::undoTakesBackAPair()
+{
+    QFETCH(Moves, moves);
+    QFETCH(int, colour);
+    QFETCH(bool, over);
+    QFETCH(int, taken);
+    game g;
+    Match m(g);
+    m.chooseSide(colour);
+    m.greet();
+    for (const Stone& s : moves) {
+        g.place(s.colour, s.x, s.y);
+        g.nextTurn();
+    }
+    m.settle();
+    QCOMPARE(m.over(), over);
+    QCOMPARE(m.undoable(), taken);
+    if (taken == 0)
+        return;
+    QVERIFY(m.takeBack(taken));
+    QCOMPARE(g.moves(), Moves(moves.begin(), moves.end() - taken));
+    QCOMPARE(g.turn, colour);
 }
 
 void MatchTest::aFullBoardIsADraw()

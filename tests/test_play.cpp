@@ -1,29 +1,39 @@
 // The play controller and the game control of the main window, driven by simulated clicks and
-// keys, with a connection thread whose body only runs, so that `connected` is set by hand.
+// keys, against a peer that keeps what the table sends it and is greeted by hand.
 #include "Loopback.h"
 #include "MainWindowProbe.h"
+#include "net/Connection.h"
+#include "net/Protocol.h"
 #include "ui_Main.h"
 
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class Idle : public net::Connection {
+// A greeted peer that keeps what the table sends it.
+class Recorder : public Peer {
 public:
-    Idle(net::Window& w, std::shared_ptr<tk::HandOff> ui) : Connection(w, std::move(ui)) {}
-
-protected:
-    void Execute() override
+    bool connected() const override { return greeted; }
+    bool ended() const override { return false; }
+    void sendMove(int column, int row) override { sent.push_back(net::move(column, row)); }
+    void sendChat(const std::string& text) override
     {
-        while (running)
-            std::this_thread::sleep_for(5ms);
+        for (const net::Message& m : net::chat(text))
+            sent.push_back(m);
     }
+    void askNext() override { sent.push_back({net::Kind::Restart, {}}); }
+    void stop() override { *stopped = true; }
+    bool finished() const override { return *stopped; }
+
+    bool greeted = true;
+    // Outlives the peer, which the table lets go once it has stopped.
+    std::shared_ptr<bool> stopped = std::make_shared<bool>(false);
+    std::vector<net::Message> sent;
 };
 
 QPoint centre(int column, int row)
@@ -77,12 +87,11 @@ private slots:
     void wrappedChatLinesAreIndented();
 
 private:
-    Idle* connectHost();
+    Recorder* connectHost();
     void fillTheBoard();
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
     std::unique_ptr<TForm1> w;
-    std::shared_ptr<tk::HandOff> unused = std::make_shared<tk::HandOff>([](std::function<void()>) {});
 };
 
 void PlayTest::init()
@@ -98,16 +107,15 @@ void PlayTest::cleanup()
 }
 
 // A greeted host: black, to move.
-Idle* PlayTest::connectHost()
+Recorder* PlayTest::connectHost()
 {
-    auto t = tk::startThread<Idle>(in(*w).table, unused);
-    Idle* idle = t.get();
-    in(*w).setCurrent(std::move(t));
-    idle->connected = true;
+    auto peer = std::make_unique<Recorder>();
+    Recorder* recorder = peer.get();
+    in(*w).setPeer(std::move(peer));
     in(*w).theGame.myColor = 1;
     in(*w).theGame.turn = 1;
     in(*w).theGame.started = 1;
-    return idle;
+    return recorder;
 }
 
 void PlayTest::click(QPoint at, Qt::MouseButton button)
@@ -117,11 +125,11 @@ void PlayTest::click(QPoint at, Qt::MouseButton button)
 
 void PlayTest::clickPlaysAMove()
 {
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     click(centre(3, 12));
     QCOMPARE(in(*w).theGame.at(3, 12), 1);
     QCOMPARE(in(*w).theGame.turn, 0);
-    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Move, "3 12"}}));
+    QCOMPARE(c->sent, (std::vector<net::Message>{{net::Kind::Move, "3 12"}}));
     QCOMPARE(status(*w), QString("Oponents turn..."));
     // The stone shows on the board picture.
     const QImage& black = in(*w).ui.black->picture().image();
@@ -132,7 +140,7 @@ void PlayTest::clickPlaysAMove()
 
 void PlayTest::keysPlayAsAClickDoes()
 {
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     view::BoardWidget* board = in(*w).ui.im;
     QTest::keyClick(in(*w).ui.message, Qt::Key_Tab);
     QVERIFY(board->hasFocus());
@@ -140,13 +148,13 @@ void PlayTest::keysPlayAsAClickDoes()
     QTest::keyClick(board, Qt::Key_Down);
     QTest::keyClick(board, Qt::Key_Return);
     QCOMPARE(in(*w).theGame.at(8, 8), 1);
-    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Move, "8 8"}}));
+    QCOMPARE(c->sent, (std::vector<net::Message>{{net::Kind::Move, "8 8"}}));
     QCOMPARE(status(*w), QString("Oponents turn..."));
     // Out of turn, as with a click, nothing is played.
     QTest::keyClick(board, Qt::Key_Home);
     QTest::keyClick(board, Qt::Key_Space);
     QVERIFY(in(*w).theGame.isFree(0, 8));
-    QCOMPARE(c->queued().size(), std::size_t(1));
+    QCOMPARE(c->sent.size(), std::size_t(1));
 }
 
 void PlayTest::clicksThatPlaceNothing_data()
@@ -165,14 +173,14 @@ void PlayTest::clicksThatPlaceNothing()
     QFETCH(QPoint, at);
     QFETCH(int, turn);
     QFETCH(QString, status);
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     in(*w).theGame.place(0, 7, 7);
     in(*w).theGame.turn = turn;
     click(at);
     QCOMPARE(stones(in(*w).theGame), 1);
     QCOMPARE(in(*w).theGame.at(7, 7), 0);
     QCOMPARE(in(*w).theGame.turn, turn);
-    QVERIFY(c->queued().empty());
+    QVERIFY(c->sent.empty());
     QCOMPARE(::status(*w), status);
 }
 
@@ -195,27 +203,27 @@ void PlayTest::everyMouseButtonPlays()
 void PlayTest::noClickBeforeTheGreetingOrAfterTheEnd()
 {
     const QImage board = in(*w).boardPicture->image().copy();
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     in(*w).theGame.started = 0;
-    c->connected = false; // not greeted yet
+    c->greeted = false; // not greeted yet
     in(*w).ui.status->setText("waiting");
     click(centre(1, 1));
     QVERIFY(in(*w).theGame.isFree(1, 1));
     QCOMPARE(status(*w), QString("waiting"));
 
-    c->connected = true; // greeted, then the peer leaves
+    c->greeted = true; // greeted, then the peer leaves
     in(*w).theGame.started = 1;
-    c->connected = false;
+    c->greeted = false;
     click(centre(1, 1));
     QVERIFY(in(*w).theGame.isFree(1, 1));
-    QVERIFY(c->queued().empty());
+    QVERIFY(c->sent.empty());
     QCOMPARE(status(*w), QString("waiting"));
     QCOMPARE(in(*w).boardPicture->image(), board);
 }
 
 void PlayTest::winningClickDrawsTheStoneThenTheBanner()
 {
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     for (int x = 0; x < 4; ++x)
         in(*w).theGame.place(1, x, 0);
     in(*w).drawStones();
@@ -224,7 +232,7 @@ void PlayTest::winningClickDrawsTheStoneThenTheBanner()
 
     QVERIFY(in(*w).gameOver());
     QCOMPARE(status(*w), QString("Click on the board to play again."));
-    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Move, "4 0"}}));
+    QCOMPARE(c->sent, (std::vector<net::Message>{{net::Kind::Move, "4 0"}}));
 
     // The fifth stone and the winner's banner, as drawn on the board with four.
     TForm1 ref;
@@ -291,7 +299,7 @@ void PlayTest::clickAfterTheMatchRestarts_data()
 void PlayTest::clickAfterTheMatchRestarts()
 {
     QFETCH(bool, draw);
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     if (draw) {
         fillTheBoard();
         in(*w).updateStatus();
@@ -303,9 +311,9 @@ void PlayTest::clickAfterTheMatchRestarts()
     QVERIFY(in(*w).gameOver());
     QCOMPARE(in(*w).theGame.turn, 0);
 
-    const auto before = c->queued().size();
+    const auto before = c->sent.size();
     click(centre(10, 10));
-    const auto out = c->queued();
+    const auto out = c->sent;
     QCOMPARE(out.size(), before + 1);
     QCOMPARE(out.back().kind, net::Kind::Restart);
     QVERIFY(!in(*w).gameOver());
@@ -319,7 +327,7 @@ void PlayTest::clickAfterTheMatchRestarts()
 
 void PlayTest::chatLinesReachTheOutboxInOrder()
 {
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     in(*w).ui.message->setFocus();
     QTest::keyClicks(in(*w).ui.message, "hello");
     QTest::keyClick(in(*w).ui.message, Qt::Key_Return);
@@ -327,7 +335,7 @@ void PlayTest::chatLinesReachTheOutboxInOrder()
     QTest::mouseClick(in(*w).ui.SpeedButton1, Qt::LeftButton);
     QTest::keyClick(in(*w).ui.message, Qt::Key_Enter, Qt::ShiftModifier); // empty: logged, nothing sent
 
-    QCOMPARE(c->queued(), (std::vector<net::Message>{{net::Kind::Chat, "hello"}, {net::Kind::Chat, "again"}}));
+    QCOMPARE(c->sent, (std::vector<net::Message>{{net::Kind::Chat, "hello"}, {net::Kind::Chat, "again"}}));
     QCOMPARE(in(*w).ui.chat->toPlainText(), QString("Unnamed: hello\nUnnamed: again\nUnnamed: "));
     QVERIFY(in(*w).ui.message->text().isEmpty());
 }
@@ -353,19 +361,19 @@ void PlayTest::chatLogKeepsItsLastLines()
 
 void PlayTest::stopGameForgetsAndWipes()
 {
-    Idle* c = connectHost();
+    Recorder* c = connectHost();
     click(centre(6, 6));
     in(*w).showBanner("You have lost the match!");
     QVERIFY(in(*w).table.isCurrent(*c));
+    const std::shared_ptr<bool> stopped = c->stopped;
     w->stopGame();
     QVERIFY(!in(*w).current());
     QVERIFY(!w->isConnected());
-    QVERIFY(!in(*w).table.isCurrent(*c));
     QVERIFY(in(*w).theGame.isFree(6, 6));
     TForm1 clean;
     QCOMPARE(in(*w).boardPicture->image(), in(clean).boardPicture->image());
-    // The forgotten thread was told to stop, and ends by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(c->finished(), 2000);
+    // The forgotten peer was told to stop.
+    QVERIFY(*stopped);
 }
 
 void PlayTest::startingAGameClearsAnOldResult()
@@ -427,7 +435,7 @@ void PlayTest::closingEndsABlockedSend()
     for (int i = 0; i < 120; ++i)
         c->queueMove(std::string(60000, '1'));
     // Give the thread the time to fill the socket and block in its send.
-    QTRY_VERIFY_WITH_TIMEOUT(c->queued().size() < 120, 5000);
+    QTest::qWait(200);
     // Stops and joins the thread: the send is cut short, not waited out.
     QVERIFY(closesInTime(w));
 }

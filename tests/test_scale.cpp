@@ -2,7 +2,7 @@
 // 1.5x and 2x. Above 1x the pictures are the 2x art, drawn pixel for pixel, and clicks still
 // map to the cells the player sees.
 #include "MainWindowProbe.h"
-#include "game/BoardView.h"
+#include "app/BoardView.h"
 #include "ui_Main.h"
 
 #include <QSignalSpy>

@@ -2,13 +2,16 @@
 // here, on 127.0.0.1 only.
 #include "Loopback.h"
 #include "UiStandIn.h"
-#include "bot/Player.h"
+#include "engine/Engine.h"
+#include "player/Player.h"
 #include "bot/Session.h"
 #include "table/Table.h"
+#include "table/Texts.h"
 
 #include <QTest>
 
 #include <future>
+#include <random>
 
 using namespace std::chrono_literals;
 
@@ -17,17 +20,24 @@ namespace {
 // What the table shows, as a window would show it.
 class Seen : public TableView {
 public:
-    void showStatus(const std::string& text) override { status = text; }
+    void turn(const Turn& t) override { status = texts::turn(t); }
+    void ended(const Ended& e) override
+    {
+        status = texts::playAgain;
+        banner = texts::banner(e);
+        score = texts::score(e);
+    }
+    void joined(const Joined& j) override { chat.push_back(texts::joined(j)); }
+    void connectionNews(const std::string& text, bool) override { status = text; }
     void showChat(const std::string& line) override { chat.push_back(line); }
     void showStones() override {}
     void showEmptyBoard() override { banner.clear(); }
-    void showBanner(const std::string& text) override { banner = text; }
     void peerActivity() override {}
     void listening(int p) override { port = p; }
 
     bool hasChat(const std::string& line) const { return std::find(chat.begin(), chat.end(), line) != chat.end(); }
 
-    std::string status, banner;
+    std::string status, banner, score;
     std::vector<std::string> chat;
     int port = 0;
 };
@@ -98,6 +108,9 @@ private slots:
     void aDrawUnsticksAPeerThatDoesNotKnowDraws();
     void aWinningMoveCountsWhenThePeerHasJustLeft();
     void computerHostAnswersOneGreeting();
+    void engineAndRulesAgreeOnEveryPosition_data();
+    void engineAndRulesAgreeOnEveryPosition();
+    void computerTakesBackInThisProgram();
 };
 
 void TableTest::aDrawUnsticksAPeerThatDoesNotKnowDraws()
@@ -124,6 +137,7 @@ void TableTest::aDrawUnsticksAPeerThatDoesNotKnowDraws()
     }
     QVERIFY(table.over());
     QCOMPARE(seen.banner, std::string("The match is a draw."));
+    QCOMPARE(seen.score, std::string("*** Score: Alice 0, Bob 0, 1 draw."));
     QCOMPARE(seen.status, std::string("Click on the board to play again."));
 
     // The peer knows no draws and waits; our click asks it for the next match, which white,
@@ -182,6 +196,108 @@ void TableTest::computerHostAnswersOneGreeting()
     session.stop();
     QVERIFY(run.wait_for(5s) == std::future_status::ready);
     QCOMPARE(got.substr(0, answer.size() + 1), answer + "\x0C");
+}
+
+void TableTest::engineAndRulesAgreeOnEveryPosition_data()
+{
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed : {1u, 2u, 3u}) {
+        QTest::addRow("black, %u", seed) << 1 << seed;
+        QTest::addRow("white, %u", seed) << 0 << seed;
+    }
+}
+
+// Matches against the computer in this program, with no socket: the player's moves at random in
+// the middle of the board, where fives are made. After every move on the table, an engine's own
+// board, given the same moves, finds the same five (or none) as the table's rules; the match
+// ends exactly when the rules say so, with the result the rules give.
+void TableTest::engineAndRulesAgreeOnEveryPosition()
+{
+    QFETCH(int, colour);
+    QFETCH(unsigned, seed);
+    UiStandIn ui;
+    Seen seen;
+    Table table(seen, ui.handOff);
+    table.setPlayerName("Ann");
+    table.playComputer(1, {}, [colour](int) { return colour; });
+    QVERIFY(table.isConnected());
+    QVERIFY(!table.current());
+    QCOMPARE(seen.chat, (std::vector<std::string>{colour == 1 ? "*** Computer has joined your game." : "*** Computer has accepted your game.",
+                                                  "Computer: Hello! I play at level 1."}));
+    std::mt19937 random(seed);
+    engine::Engine mirror;
+    mirror.newMatch(engine::Black);
+    // Each step of the table adds one stone: the engine's board takes it, and both judge.
+    const auto agree = [&] {
+        const std::vector<Stone>& moves = table.board().moves();
+        if (moves.size() != std::size_t(mirror.stones() + 1))
+            return moves.size() == std::size_t(mirror.stones());
+        const Stone& s = moves.back();
+        return mirror.toMove() == s.colour && mirror.play({s.x, s.y}) && mirror.winner() == table.board().winner() &&
+               table.over() == (mirror.winner() != engine::Empty || mirror.full());
+    };
+    for (int turn = 0; turn < game::size * game::size && !table.over(); ++turn) {
+        QVERIFY(ui.pumpUntil([&] { return table.over() || table.myTurn(); }, std::chrono::seconds(20)));
+        QVERIFY(agree());
+        if (table.over())
+            break;
+        QCOMPARE(seen.status, std::string(colour == 1 ? "Your turn! (you are playing black)" : "Your turn! (you are playing white)"));
+        int x = 0, y = 0;
+        do {
+            x = 4 + int(random() % 7);
+            y = 4 + int(random() % 7);
+        } while (!table.board().isFree(x, y) && table.board().moves().size() < 49);
+        if (!table.board().isFree(x, y))
+            do {
+                x = int(random() % game::size);
+                y = int(random() % game::size);
+            } while (!table.board().isFree(x, y));
+        table.choose(x, y);
+        QCOMPARE(table.board().at(x, y), colour);
+        QVERIFY(agree());
+        QVERIFY(table.over() || seen.status == "Computer is thinking...");
+    }
+    QVERIFY(table.over());
+    QCOMPARE(table.match().result(), mirror.winner());
+    QCOMPARE(seen.status, std::string("Click on the board to play again."));
+    QCOMPARE(seen.banner, std::string(mirror.winner() == colour ? "Congratulations! You have won."
+                                      : mirror.winner() == engine::Empty ? "The match is a draw."
+                                                                          : "You have lost the match!"));
+}
+
+// Undo against the computer in this program: the player's move and the reply leave the board,
+// and the engine, which took them back too, answers the same move again. Over the network
+// nothing is taken back.
+void TableTest::computerTakesBackInThisProgram()
+{
+    UiStandIn ui;
+    Seen seen;
+    Table table(seen, ui.handOff);
+    table.playComputer(1, {}, [](int) { return 1; });
+    QVERIFY(!table.canUndo());
+    table.choose(7, 7);
+    QVERIFY(ui.pumpUntil([&] { return table.myTurn(); }));
+    const std::vector<Stone> first = table.board().moves();
+    QCOMPARE(first.size(), std::size_t(2));
+    QVERIFY(table.canUndo());
+    for (int again = 0; again < 3; ++again) {
+        QVERIFY(table.undo());
+        QVERIFY(table.board().moves().empty());
+        QVERIFY(!table.canUndo());
+        table.choose(7, 7);
+        QVERIFY(ui.pumpUntil([&] { return table.myTurn(); }));
+        QCOMPARE(table.board().moves().size(), std::size_t(2));
+        QVERIFY(table.isConnected());
+    }
+
+    Hosted h;
+    QVERIFY(h.meet());
+    QVERIFY(h.table.play(7, 7));
+    QVERIFY(h.peerPlays({0, 8, 8}));
+    QVERIFY(!h.table.canUndo());
+    QVERIFY(!h.table.undo());
+    QCOMPARE(h.table.board().moves().size(), std::size_t(2));
 }
 
 QTEST_APPLESS_MAIN(TableTest)

@@ -109,6 +109,7 @@ private slots:
     void aFullBoardIsADrawAtBothEnds();
     void hostingAgainEndsTheConnectedGame();
     void computerJoinsAndAnswers();
+    void externalBrainPlaysInTheWindow();
     void recordSavedAndReplayedOffTheWire();
     void storedRecordThroughTheWindow();
     void computerTakesBackAPair();
@@ -276,6 +277,28 @@ void TwoWindowsTest::hostingAgainEndsTheConnectedGame()
     QTRY_COMPARE_WITH_TIMEOUT(in(joiner).theGame.at(2, 2), 1, 5000);
 }
 
+// The computer as an external Gomocup brain: here our own program as a brain, started by its
+// command line. It answers, says no hello, and takes nothing back.
+void TwoWindowsTest::externalBrainPlaysInTheWindow()
+{
+    TForm1 w;
+    w.setPlayerName("Ann");
+    w.playComputer(1, computer::Side::black, BOT_PROGRAM " --brain --level 1");
+    w.show();
+    w.setEnabled(false);
+    w.setEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(status(w), QString("Your turn! (you are playing black)"), 10000);
+    QCOMPARE(log(w), QStringList{"*** Computer has joined your game."});
+    QVERIFY(noConnection(w));
+    click(w, 7, 7);
+    QCOMPARE(status(w), QString("Computer is thinking..."));
+    QTRY_COMPARE_WITH_TIMEOUT(stones(in(w).theGame), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(w), QString("Your turn! (you are playing black)"), 5000);
+    QVERIFY(!in(w).ui.Undo1->isEnabled());
+    w.undo();
+    QCOMPARE(stones(in(w).theGame), 2);
+}
+
 void TwoWindowsTest::computerJoinsAndAnswers()
 {
     TForm1 w;
@@ -287,6 +310,8 @@ void TwoWindowsTest::computerJoinsAndAnswers()
     QTRY_VERIFY_WITH_TIMEOUT(log(w).contains("*** Computer has joined your game."), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(status(w), QString("Your turn! (you are playing black)"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(log(w).contains("Computer: Hello! I play at level 1."), 5000);
+    // The computer plays in this program: no connection, no port.
+    QVERIFY(noConnection(w));
     click(w, 7, 7);
     QCOMPARE(in(w).theGame.at(7, 7), 1);
     // The computer answers in its turn with a stone of its own.

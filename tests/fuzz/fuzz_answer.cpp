@@ -5,7 +5,7 @@
 //
 // Input: one byte that chooses the size of every receive (1 to 256), then the brain's output.
 #include "Check.h"
-#include "bot/Gomocup.h"
+#include "player/Gomocup.h"
 
 #include <cstdint>
 #include <cstdlib>

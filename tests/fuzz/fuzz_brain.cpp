@@ -7,7 +7,7 @@
 // each input a board left open is ended and a fresh START clears the match.
 #include "Check.h"
 #include "bot/Brain.h"
-#include "bot/Gomocup.h"
+#include "player/Gomocup.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -53,7 +53,7 @@ public:
     Host(net::Window& w, std::shared_ptr<tk::HandOff> ui, int fd) : Connection(w, std::move(ui)), fd_(fd) {}
 
 protected:
-    void Execute() override { serve(fd_, "peer", {" has joined your game.", true}); }
+    void Execute() override { serve(fd_, "peer", {true}); }
 
 private:
     int fd_;

@@ -1,4 +1,4 @@
-#include "game/BoardWidget.h"
+#include "app/BoardWidget.h"
 
 #include "game/Game.h"
 #include "toolkit/Text.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace bot {
+namespace tk {
 
 // Leave at once with exitCode after printing `message` (help or the version on standard output
 // with 0, a one-line mistake on standard error with 2); -1: go on and play.
@@ -29,4 +29,4 @@ Outcome mistake(const QString& what);
 // Prints the outcome's message where it belongs; its exit code.
 int leave(const Outcome& outcome);
 
-} // namespace bot
+} // namespace tk

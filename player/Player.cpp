@@ -1,6 +1,6 @@
-#include "bot/Player.h"
+#include "player/Player.h"
 
-#include "bot/Gomocup.h"
+#include "player/Gomocup.h"
 
 #include <atomic>
 

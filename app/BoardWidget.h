@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/BoardView.h"
+#include "app/BoardView.h"
 #include "toolkit/Image.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // input and output. Every read is bounded by a time-out and can be cancelled from another
 // thread; the child (and anything it started) is killed and reaped when this object goes.
 
-#include "bot/Gomocup.h"
+#include "player/Gomocup.h"
 
 #include <sys/types.h>
 

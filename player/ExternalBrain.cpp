@@ -1,7 +1,7 @@
-#include "bot/ExternalBrain.h"
+#include "player/ExternalBrain.h"
 
-#include "bot/Gomocup.h"
-#include "bot/Player.h"
+#include "player/Gomocup.h"
+#include "player/Player.h"
 
 #include <fcntl.h>
 #include <poll.h>

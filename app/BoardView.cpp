@@ -1,4 +1,4 @@
-#include "game/BoardView.h"
+#include "app/BoardView.h"
 
 #include "game/Game.h"
 #include "toolkit/Canvas.h"
@@ -86,15 +86,14 @@ int bannerTopFor(int width, int height, const std::vector<Cell>& line)
     return bannerTop;
 }
 
-} // namespace view
-
-void game::drawStones(tk::Canvas& canvas, const tk::Picture& blackStone, const tk::Picture& whiteStone) const
+void drawStones(tk::Canvas& canvas, const game& g, const tk::Picture& blackStone, const tk::Picture& whiteStone)
 {
     for (int y = 0; y < game::size; ++y)
         for (int x = 0; x < game::size; ++x) {
-            const int cell = at(x, y);
+            const int cell = g.at(x, y);
             if (cell == 1 || cell == 0)
-                canvas.draw(view::pitch * x + view::stoneInset, view::pitch * y + view::stoneInset,
-                            cell == 1 ? blackStone : whiteStone);
+                canvas.draw(pitch * x + stoneInset, pitch * y + stoneInset, cell == 1 ? blackStone : whiteStone);
         }
 }
+
+} // namespace view

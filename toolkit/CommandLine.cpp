@@ -1,10 +1,10 @@
-#include "bot/CommandLine.h"
+#include "toolkit/CommandLine.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
-namespace bot {
+namespace tk {
 
 bool readCommandLine(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const QStringList& arguments,
                      Outcome& leave)
@@ -40,4 +40,4 @@ int leave(const Outcome& outcome)
     return outcome.exitCode;
 }
 
-} // namespace bot
+} // namespace tk

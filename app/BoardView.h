@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Game.h"
 #include "game/Record.h"
 
 #include <optional>
@@ -7,6 +8,7 @@
 
 namespace tk {
 class Canvas;
+class Picture;
 }
 
 // Geometry of the board picture: 15 x 15 cells at a pitch of 30 pixels from pixel 2,
@@ -23,11 +25,7 @@ constexpr int cleanPixels = 453;
 // The banner's top edge when nothing is in its way.
 constexpr int bannerTop = 219;
 
-struct Cell {
-    int x;
-    int y;
-    bool operator==(const Cell&) const = default;
-};
+using ::Cell;
 
 // The cell under a click on the board picture, or none in the outer margins.
 std::optional<Cell> cellAt(int x, int y);
@@ -46,6 +44,8 @@ struct Marks {
 // Draws the marks for the match's moves, on stones just drawn (a stone drawn again wipes its
 // marks, so the mark of an earlier last move goes with the next drawing of the stones).
 void drawMarks(tk::Canvas& canvas, const std::vector<Record::Move>& moves, Marks marks);
+// Draws every stone of the board.
+void drawStones(tk::Canvas& canvas, const game& g, const tk::Picture& blackStone, const tk::Picture& whiteStone);
 // Rings the stones of the winning line.
 void drawLine(tk::Canvas& canvas, const std::vector<Cell>& line);
 // The top edge of a banner of this size, centred across the board: in the middle when the

@@ -1,4 +1,4 @@
-#include "bot/Gomocup.h"
+#include "player/Gomocup.h"
 
 #include <charconv>
 
