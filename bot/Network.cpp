@@ -3,6 +3,7 @@
 #include "player/Player.h"
 #include "bot/Session.h"
 #include "engine/Engine.h"
+#include "table/Texts.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -91,7 +92,7 @@ int playNetwork(const Options& options)
     config.port = options.port;
     config.name = options.name.toLatin1().toStdString();
     if (options.engine.isEmpty())
-        config.hello = "Hello! I play at level " + std::to_string(options.level) + ".";
+        config.hello = texts::hello(options.level);
     config.games = options.games;
     if (!options.quiet)
         config.say = [](const std::string& line) {

@@ -80,7 +80,7 @@ void Table::playComputer(int level, const std::string& engine, std::function<int
     if (!player)
         return view_.connectionNews(" Error: " + error, true);
     // Our engine says what it is; an external brain is whatever it is.
-    const std::string hello = engine.empty() ? "Hello! I play at level " + std::to_string(level) + "." : "";
+    const std::string hello = engine.empty() ? texts::hello(level) : "";
     const bool hosting = colourOf(0) == 1;
     auto peer = std::make_unique<EnginePeer>(*this, handOff_, std::move(player), engine.empty(), hello, std::move(colourOf));
     EnginePeer& computer = *peer;

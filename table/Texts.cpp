@@ -35,6 +35,11 @@ std::string joined(const Joined& j)
     return "*** " + j.name + (j.hosting ? " has joined your game." : " has accepted your game.");
 }
 
+std::string hello(int level)
+{
+    return "Hello! I play at level " + std::to_string(level) + ".";
+}
+
 std::string chat(const std::string& name, const std::string& text)
 {
     return name + ": " + text;

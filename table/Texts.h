@@ -19,6 +19,8 @@ std::string banner(const Ended& e);
 std::string score(const Ended& e);
 // The chat line that announces the peer ("*** Bob has joined your game.").
 std::string joined(const Joined& j);
+// What our engine says after its greeting.
+std::string hello(int level);
 // A chat line of either player ("Bob: hello").
 std::string chat(const std::string& name, const std::string& text);
 
