@@ -102,7 +102,7 @@ struct Stage {
     }
 };
 
-class Player : public net::Window {
+class Player : public net::Events {
 public:
     Player(Stage& stage, bool hosting, unsigned seed) : stage_(stage), hosting_(hosting), random_(seed) {}
 
@@ -271,7 +271,7 @@ Usage measureIdle(const std::set<pid_t>& notLinks)
 } // namespace
 
 // A window that only lets its connection thread run: it reports nothing the bench needs.
-class Quiet : public net::Window {
+class Quiet : public net::Events {
 public:
     bool isCurrent(const net::Connection&) const override { return true; }
     net::Settings settings() const override { return set; }

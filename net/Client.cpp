@@ -13,7 +13,7 @@ namespace {
 const net::Side joinSide{false};
 }
 
-client::client(net::Window& window, std::shared_ptr<tk::HandOff> ui, std::chrono::milliseconds joinLimit,
+client::client(net::Events& window, std::shared_ptr<tk::HandOff> ui, std::chrono::milliseconds joinLimit,
                net::NameResolver resolver)
     : Connection(window, std::move(ui)), joinLimit_(joinLimit), resolver_(std::move(resolver))
 {

@@ -8,7 +8,7 @@
 class client : public net::Connection {
 public:
     // A host that has not answered within `joinLimit`, its name's look-up included, is given up.
-    client(net::Window& window, std::shared_ptr<tk::HandOff> ui,
+    client(net::Events& window, std::shared_ptr<tk::HandOff> ui,
            std::chrono::milliseconds joinLimit = std::chrono::seconds(10),
            net::NameResolver resolver = net::resolveIPv4);
 

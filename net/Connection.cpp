@@ -20,7 +20,7 @@ int msUntil(Clock::time_point t)
 
 } // namespace
 
-Connection::Connection(Window& window, std::shared_ptr<tk::HandOff> ui)
+Connection::Connection(Events& window, std::shared_ptr<tk::HandOff> ui)
     : tk::Thread(std::move(ui)), window_(window)
 {
 }

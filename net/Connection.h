@@ -3,7 +3,7 @@
 #include "net/Protocol.h"
 #include "net/Socket.h"
 #include "net/Wake.h"
-#include "net/Window.h"
+#include "net/Events.h"
 #include "thread/Thread.h"
 
 #include <atomic>
@@ -57,7 +57,7 @@ public:
     std::atomic<bool> restartRequest{false};
 
 protected:
-    Connection(Window& window, std::shared_ptr<tk::HandOff> ui);
+    Connection(Events& window, std::shared_ptr<tk::HandOff> ui);
 
     // A hand-off that changes the window: it runs only while this is the current connection.
     void handOff(const std::function<void()>& step);
@@ -86,7 +86,7 @@ protected:
                std::chrono::milliseconds greetingLimit = std::chrono::milliseconds(0));
     // On this thread, once the peer's first greeting has been handed to the window.
     virtual void greeted() {}
-    Window& window() { return window_; }
+    Events& window() { return window_; }
 
     std::string errorText;
     std::string statusText;
@@ -99,7 +99,7 @@ private:
     int outgoingPass(int fd);
     void push(Message m);
 
-    Window& window_;
+    Events& window_;
     Wake wake_;
     std::mutex outboxLock_;
     std::deque<Message> outbox_;

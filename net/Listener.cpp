@@ -7,7 +7,7 @@ namespace {
 const net::Side hostSide{true};
 }
 
-listener::listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup, net::Hosting hosting)
+listener::listener(net::Events& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup, net::Hosting hosting)
     : Connection(window, std::move(ui)), lookup_(std::move(lookup)), hosting_(hosting)
 {
 }

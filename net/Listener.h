@@ -27,7 +27,7 @@ struct Hosting {
 // answers each greeting and serves the connection. Plays black.
 class listener : public net::Connection {
 public:
-    listener(net::Window& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup = net::hostAddress,
+    listener(net::Events& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup = net::hostAddress,
              net::Hosting hosting = {});
 
     // Also closes the listening socket at once, so that hosting again can bind the same

@@ -2,7 +2,7 @@
 
 // The one the table plays against. Whoever it is, a copy of the game across the network or the
 // computer in this program, it tells the table what it did through the same events (the
-// table's net::Window side), on the thread the table is used on, and only while it is the
+// table's net::Events side), on the thread the table is used on, and only while it is the
 // table's current peer.
 
 #include "game/Game.h"

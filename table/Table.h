@@ -11,7 +11,7 @@
 #include "game/Score.h"
 #include "net/Address.h"
 #include "net/Listener.h"
-#include "net/Window.h"
+#include "net/Events.h"
 #include "table/Events.h"
 #include "table/Peer.h"
 #include "thread/Thread.h"
@@ -60,7 +60,7 @@ public:
     virtual void routerReported(const std::string& line) { showChat(line); }
 };
 
-class Table : public net::Window {
+class Table : public net::Events {
 public:
     // `handOff` delivers the connection threads' steps to the thread this table is used on.
     Table(TableView& view, std::shared_ptr<tk::HandOff> handOff);

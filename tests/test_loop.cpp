@@ -36,7 +36,7 @@ extern "C" int listen(int fd, int backlog)
 namespace {
 
 // Records what the connection reports, and keeps the rules of play as the window does.
-class FakeWindow : public net::Window {
+class FakeWindow : public net::Events {
 public:
     bool isCurrent(const net::Connection& c) const override { return &c == current; }
     net::Settings settings() const override { return set; }

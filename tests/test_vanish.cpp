@@ -60,7 +60,7 @@ bool enter(const std::string& path)
     return ok;
 }
 
-class Window : public net::Window {
+class Window : public net::Events {
 public:
     bool isCurrent(const net::Connection&) const override { return true; }
     net::Settings settings() const override { return {"Host", 2002, {}, 0, vanishAfter}; }

@@ -22,7 +22,7 @@
 
 namespace {
 
-class Window : public net::Window {
+class Window : public net::Events {
 public:
     bool isCurrent(const net::Connection&) const override { return true; }
     net::Settings settings() const override { return {"Host", 0, {}, 0}; }
@@ -50,7 +50,7 @@ public:
 // The hosting side's loop on one end of a socket pair.
 class Host : public net::Connection {
 public:
-    Host(net::Window& w, std::shared_ptr<tk::HandOff> ui, int fd) : Connection(w, std::move(ui)), fd_(fd) {}
+    Host(net::Events& w, std::shared_ptr<tk::HandOff> ui, int fd) : Connection(w, std::move(ui)), fd_(fd) {}
 
 protected:
     void Execute() override { serve(fd_, "peer", {true}); }

@@ -19,15 +19,15 @@ struct Settings {
     std::chrono::seconds vanishAfter{30};
 };
 
-// The window side of a connection: the connection reports what happened and the window
-// decides what it means for the game. A connection thread calls these only from inside a
-// hand-off, that is on the user-interface thread while the connection thread waits, and only
-// while it is the window's current connection (`settings` and `isCurrent` excepted).
-class Window {
+// What a peer reports to the table it plays at, which decides what it means for the game: a
+// connection thread, or the computer in the program. A connection thread calls these only from
+// inside a hand-off, that is on the user-interface thread while the connection thread waits, and
+// only while it is the table's current connection (`settings` and `isCurrent` excepted).
+class Events {
 public:
-    virtual ~Window() = default;
+    virtual ~Events() = default;
 
-    // False once the window has stopped and forgotten the connection.
+    // False once the table has stopped and forgotten the connection.
     virtual bool isCurrent(const Connection& c) const = 0;
     virtual Settings settings() const = 0;
 
@@ -39,7 +39,7 @@ public:
     virtual void sideChosen(int color) = 0;
     // The peer has greeted with this name (each greeting, the first one answered).
     virtual void peerGreeted(const std::string& name) = 0;
-    // The peer says it placed a stone on this cell (0 to 14 each); the window judges it.
+    // The peer says it placed a stone on this cell (0 to 14 each); the table judges it.
     virtual void peerMoved(int column, int row) = 0;
     // The peer asks for the next match.
     virtual void peerRestarted() = 0;
