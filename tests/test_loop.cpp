@@ -100,6 +100,24 @@ struct Session {
         return s;
     }
 
+    // A joiner, told to join `address`, connected to a raw host on a free port: the host's end,
+    // once the joiner's greeting has come; invalid when it did not.
+    net::Socket joinRawHost(const std::string& address)
+    {
+        int port = 0;
+        net::Socket server = reservePort(port);
+        if (::listen(server.fd(), 1) != 0)
+            return {};
+        w.set = {"Bob", 0, address, port};
+        start<client>();
+        if (!until([&] { return w.status() == " Connected to game 127.0.0.1:" + std::to_string(port); }))
+            return {};
+        net::Socket host(::accept(server.fd(), nullptr, nullptr));
+        if (receive(host, "\x0A" "Bob") != "\x0A" "Bob")
+            host.reset();
+        return host;
+    }
+
     bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
         return ui.pumpUntil(done, limit);
@@ -551,14 +569,8 @@ void LoopTest::joinerPlaysNothingBeforeTheHostsGreeting()
 {
     Session t;
     FakeWindow& w = t.w;
-    int port = 0;
-    net::Socket server = reservePort(port);
-    QCOMPARE(::listen(server.fd(), 1), 0);
-    w.set = {"Bob", 0, "127.0.0.1", port};
-    t.start<client>();
-    QVERIFY(t.until([&] { return w.status() == " Connected to game 127.0.0.1:" + std::to_string(port); }));
-    net::Socket host(::accept(server.fd(), nullptr, nullptr));
-    QCOMPARE(t.receive(host, "\x0A" "Bob"), std::string("\x0A" "Bob"));
+    net::Socket host = t.joinRawHost("127.0.0.1");
+    QVERIFY(host.valid());
     put(host, "\x0C" "7 7" "r" "\x0B" "wait");
     put(host, "\x0A" "Alice" "\x0C" "8 8" "\x0B" "go");
     QVERIFY(t.until([&] { return w.hasChat("Alice: go"); }));
@@ -668,15 +680,7 @@ void LoopTest::joinAddressIsReadOrLookedUp()
 void LoopTest::joinsByName()
 {
     Session t;
-    FakeWindow& w = t.w;
-    int port = 0;
-    net::Socket server = reservePort(port);
-    QCOMPARE(::listen(server.fd(), 1), 0);
-    w.set = {"Bob", 0, "localhost", port};
-    t.start<client>();
-    QVERIFY(t.until([&] { return w.status() == " Connected to game 127.0.0.1:" + std::to_string(port); }));
-    net::Socket peer(::accept(server.fd(), nullptr, nullptr));
-    QCOMPARE(t.receive(peer, "\x0A" "Bob"), std::string("\x0A" "Bob"));
+    QVERIFY(t.joinRawHost("localhost").valid());
 }
 
 namespace {
