@@ -431,15 +431,17 @@ void LoopTest::stopWhileWaitingEndsQuietlyAndFreesThePort()
     auto* host = t.host();
     QVERIFY(host);
     const int port = w.set.serverPort;
+    net::Socket stranger = t.player(); // waits to greet: the stop closes it too
 
     host->stop();
     w.current = nullptr;
     QVERIFY(t.until([&] { return host->finished(); }));
-    QCOMPARE(w.statuses.size(), std::size_t(1));
+    QCOMPARE(w.statuses.size(), std::size_t(2));
+    QVERIFY(readable(stranger.fd(), 0));
 
     // Hosting again on the same port works at once.
     t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 2; }));
+    QVERIFY(t.until([&] { return w.statuses.size() == 3; }));
     QCOMPARE(w.status(), w.statuses.front());
     net::Socket peer = connectTo(port);
     QVERIFY(peer.valid());
