@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 namespace net {
 
@@ -14,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 int msUntil(Clock::time_point t)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
-    return left > 0 ? static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max())) : 0;
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 Connection::Connection(Window& window, std::shared_ptr<tk::HandOff> ui)
