@@ -220,14 +220,20 @@ private:
         return true;
     }
 
+    // Either colour may begin (the engine assumes neither), then they take turns until five
+    // in a row ends the match.
     bool move(int colour, const std::string& v, std::string& error)
     {
         if (v.size() != 2 || v[0] < 'a' || v[0] >= 'a' + size || v[1] < 'a' || v[1] >= 'a' + size)
             return bad(error, "the record has a pass or a move off the board");
         const int x = v[0] - 'a', y = v[1] - 'a';
-        if (taken_[x * size + y])
+        if (!board_.isFree(x, y))
             return bad(error, "the record plays on a taken cell");
-        taken_[x * size + y] = true;
+        if (!r_.moves.empty() && r_.moves.back().colour == colour)
+            return bad(error, "the record has one colour move twice in a row");
+        if (board_.winner() >= 0)
+            return bad(error, "the record goes on after five in a row");
+        board_.place(colour, x, y);
         r_.moves.push_back({colour, x, y});
         return true;
     }
@@ -236,7 +242,7 @@ private:
     std::size_t i_ = 0;
     Record r_;
     bool unicode_ = false;
-    bool taken_[size * size] = {};
+    game board_;
 };
 
 } // namespace

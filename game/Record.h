@@ -32,6 +32,6 @@ std::string toSgf(const Record& r);
 // The main line of a game record (the first variation wherever the record branches). None,
 // with `error` set, for anything that is not a 15 x 15 five-in-a-row record whose moves can be
 // played: other games or sizes, passes, setup stones, a move off the board or on a taken cell,
-// or a file above sgfLimit bytes.
+// colours that do not take turns, a move after five in a row, or a file above sgfLimit bytes.
 constexpr std::size_t sgfLimit = 1 << 20;
 std::optional<Record> fromSgf(std::string_view text, std::string& error);

@@ -10,15 +10,11 @@ namespace net {
 
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
 int msUntil(Clock::time_point t)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
-
-} // namespace
 
 Connection::Connection(Events& window, std::shared_ptr<tk::HandOff> ui)
     : tk::Thread(std::move(ui)), window_(window)
@@ -111,12 +107,19 @@ Socket Connection::openSocket()
 
 bool Connection::wait(int fd, short events, int ms)
 {
-    pollfd p[2] = {{fd, events, 0}, {wake_.fd(), POLLIN, 0}};
-    if (::poll(p, 2, ms) <= 0)
-        return false;
-    if (p[1].revents)
+    std::vector<pollfd> p{{fd, events, 0}};
+    return wait(p, ms);
+}
+
+bool Connection::wait(std::vector<pollfd>& fds, int ms)
+{
+    fds.push_back({wake_.fd(), POLLIN, 0});
+    const int ready = ::poll(fds.data(), fds.size(), ms);
+    const bool woken = ready > 0 && fds.back().revents;
+    fds.pop_back();
+    if (woken)
         wake_.clear();
-    return p[0].revents != 0;
+    return ready > (woken ? 1 : 0);
 }
 
 bool Connection::send(int fd, const Message& m)
@@ -152,26 +155,27 @@ bool Connection::send(int fd, const Message& m)
     return sent == data.size();
 }
 
-bool Connection::serve(int fd, const std::string& peerAddress, const Side& side, std::chrono::milliseconds greetingLimit)
+std::chrono::milliseconds Connection::holdFor(const Cutter& cutter)
 {
-    Cutter cutter;
+    return cutter.heldKind() == Kind::Move ? moveGrace : grace;
+}
+
+void Connection::serve(int fd, const std::string& peerAddress, const Side& side, Arrival arrived)
+{
+    Cutter& cutter = arrived.cutter;
     char buffer[receiveSize + 1];
-    Clock::time_point heldUntil{};
-    const auto greetBy = Clock::now() + greetingLimit;
+    Clock::time_point& heldUntil = arrived.heldUntil;
     const auto until = [](int ms, Clock::time_point t) { return ms < 0 ? msUntil(t) : std::min(ms, msUntil(t)); };
+    for (const Message& m : arrived.messages)
+        dispatch(m, side);
     while (running) {
         int ms = outgoingPass(fd);
         if (ms < 0 && leaving_)
             running = false;
         if (!running)
             break;
-        const bool awaited = greetingLimit.count() > 0 && !connected;
-        if (awaited && Clock::now() >= greetBy)
-            return false;
         if (cutter.holding())
             ms = until(ms, heldUntil);
-        if (awaited)
-            ms = until(ms, greetBy);
         if (wait(fd, POLLIN, ms)) {
             const ssize_t n = ::recv(fd, buffer, receiveSize, 0);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -187,9 +191,6 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
                 // A message held for its rest was whole: it counts before the leaving.
                 if (auto held = cutter.flush())
                     dispatch(*held, side);
-                // Gone before greeting, as a port scanner goes: nobody joined, nobody quit.
-                if (greetingLimit.count() > 0 && !connected)
-                    return false;
                 running = false;
                 connected = false;
                 statusText = peerAddress + " has quit the game.";
@@ -198,17 +199,19 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
             }
             for (const Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
                 dispatch(m, side);
-            heldUntil = Clock::now() + (cutter.heldKind() == Kind::Move ? moveGrace : grace);
+            heldUntil = Clock::now() + holdFor(cutter);
         } else if (cutter.holding() && Clock::now() >= heldUntil) {
             if (auto held = cutter.flush())
                 dispatch(*held, side);
         }
     }
-    return true;
 }
 
 void Connection::dispatch(const Message& m, const Side& side)
 {
+    // Play begins with the peer's greeting: a move or a restart before it counts for nothing.
+    if (!greeted_ && (m.kind == Kind::Move || m.kind == Kind::Restart))
+        return;
     switch (m.kind) {
     case Kind::Greeting:
     {
@@ -233,7 +236,9 @@ void Connection::dispatch(const Message& m, const Side& side)
         break;
     }
     case Kind::Chat:
-        chatLine = peerName + ": " + m.payload;
+        // Only a host's chat can come before its greeting (a host serves no one before theirs),
+        // such as the word that its game is full: there is no name to show yet.
+        chatLine = greeted_ ? peerName + ": " + m.payload : m.payload;
         handOff([&] { window_.chatReceived(chatLine); });
         break;
     case Kind::Move:

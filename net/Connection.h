@@ -6,6 +6,8 @@
 #include "net/Events.h"
 #include "thread/Thread.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -32,6 +34,17 @@ constexpr std::chrono::milliseconds sendLimit{30000};
 // What differs between the hosting and the joining side of the connection.
 struct Side {
     bool answersGreeting; // the host answers the first greeting with its own
+};
+
+// Milliseconds until `t`, at least 0: a time-out for poll.
+int msUntil(std::chrono::steady_clock::time_point t);
+
+// What a connection brought before it was served: the messages cut from it so far, in order,
+// and its cutter, which may hold the start of the next one until `heldUntil`.
+struct Arrival {
+    Cutter cutter;
+    std::vector<Message> messages;
+    std::chrono::steady_clock::time_point heldUntil{};
 };
 
 // One game connection served in the background: the state shared with the window, the
@@ -76,14 +89,16 @@ protected:
     // Waits until `fd` is ready for `events`, the wake-up is signalled or `ms` have passed
     // (-1: no limit); true when `fd` is ready.
     bool wait(int fd, short events, int ms);
+    // The same for several descriptors: true when one of `fds` is ready.
+    bool wait(std::vector<pollfd>& fds, int ms);
     // Sends one message; a failure clears `connected` and runs the failure procedure. False
     // also when a stop request cut it short.
     bool send(int fd, const Message& m);
 
-    // Serves the connection until it ends: true. With a `greetingLimit`, a peer that has not
-    // greeted by then is given up without a word: false, and the caller closes `fd`.
-    bool serve(int fd, const std::string& peerAddress, const Side& side,
-               std::chrono::milliseconds greetingLimit = std::chrono::milliseconds(0));
+    // Serves the connection until it ends, beginning with what `arrived` before.
+    void serve(int fd, const std::string& peerAddress, const Side& side, Arrival arrived = {});
+    // How long a message that may still go on is held for its rest.
+    static std::chrono::milliseconds holdFor(const Cutter& cutter);
     // On this thread, once the peer's first greeting has been handed to the window.
     virtual void greeted() {}
     Events& window() { return window_; }

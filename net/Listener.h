@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 namespace net {
 
@@ -16,19 +17,21 @@ struct Hosting {
     // hosting address only: a public one is reachable already, a loopback one is not meant to be).
     bool mapPort = true;
     PortMapLimits portMap;
-    // A connection that has not greeted by then is closed and the game listens again: on a port
-    // open to the internet, scanners connect and say nothing.
+    // A connection that has not greeted by then is closed: on a port open to the internet,
+    // scanners connect and say nothing.
     std::chrono::milliseconds greetingLimit{10000};
 };
 
 } // namespace net
 
-// The hosting side: listens on this computer's address and the set port, takes one player,
-// answers each greeting and serves the connection. Plays black.
+// The hosting side: listens on this computer's address and the set port, takes the first
+// connection to greet as its player, answers each greeting and serves the connection. Plays
+// black. Whoever connects while the game is in play is told that it is full.
 class listener : public net::Connection {
 public:
     listener(net::Events& window, std::shared_ptr<tk::HandOff> ui, net::AddressLookup lookup = net::hostAddress,
              net::Hosting hosting = {});
+    ~listener() override;
 
     // Also closes the listening socket at once, so that hosting again can bind the same
     // address and port, and ends the port mapping.
@@ -39,15 +42,25 @@ protected:
     void greeted() override;
 
 private:
+    struct Waiting;
+    class Full;
+
     // Binds to `bound` and listens; the port actually bound goes back into `bound`.
     bool listenOn(net::Socket& sock, sockaddr_in& bound);
-    void stopListening();
+    // Keeps the door while connections wait to greet; the first whose greeting has come, or
+    // none after a stop or a failure.
+    std::optional<Waiting> admit(int listening, const std::string& started, std::chrono::seconds vanishAfter);
     void startPortMap(in_addr local, int port);
-    void endPortMap();
+    // From now on, whoever connects is told that the game is full.
+    void answerLateComers(int listening, const std::string& hostName);
+    // Ends the port mapping and the answering of late comers; stop() no longer reaches the
+    // listening socket.
+    void closeDoor();
 
     net::AddressLookup lookup_;
     net::Hosting hosting_;
     std::mutex listenLock_;
     int listening_ = -1; // the listening descriptor while it listens, for stop()
     tk::Running<net::PortMap> portMap_; // under listenLock_
+    tk::Running<Full> full_;            // under listenLock_
 };

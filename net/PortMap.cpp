@@ -44,6 +44,11 @@ public:
                                             "urn:schemas-upnp-org:device:InternetGatewayDevice:2",
                                             "urn:schemas-upnp-org:service:WANIPConnection:1",
                                             "urn:schemas-upnp-org:service:WANPPPConnection:1", nullptr};
+        if (!map.limits_.router.empty()) {
+            char lan[64] = {};
+            found_ = UPNP_GetIGDFromUrl(map.limits_.router.c_str(), &urls_, &data_, lan, sizeof lan) == 1;
+            return found_;
+        }
         const std::string from = dotted(map.local_);
         UPNPDev* devices = nullptr;
         for (auto round = 0ms; !devices && map.running_ && round < limit; round += 1000ms) {
@@ -73,10 +78,23 @@ public:
 
     bool map(in_addr local, int port, std::chrono::seconds lease)
     {
-        const std::string p = std::to_string(port), client = dotted(local), l = std::to_string(lease.count());
-        return UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, p.c_str(), p.c_str(), client.c_str(),
-                                   "Pentalink", "TCP", nullptr, l.c_str()) == UPNPCOMMAND_SUCCESS;
+        const std::string p = std::to_string(port), client = dotted(local);
+        const auto add = [&](std::chrono::seconds l) {
+            return UPNP_AddPortMapping(urls_.controlURL, data_.first.servicetype, p.c_str(), p.c_str(),
+                                       client.c_str(), "Pentalink", "TCP", nullptr, std::to_string(l.count()).c_str());
+        };
+        if (!permanent_) {
+            const int answer = add(lease);
+            // Some routers only keep mappings until they are deleted; a permanent one needs no renewal.
+            permanent_ = answer == onlyPermanentLeases;
+            if (!permanent_)
+                return answer == UPNPCOMMAND_SUCCESS;
+        }
+        return add(std::chrono::seconds(0)) == UPNPCOMMAND_SUCCESS;
     }
+
+    // The router keeps the mapping until it is deleted.
+    bool permanent() const { return permanent_; }
 
     void unmap(int port)
     {
@@ -85,9 +103,12 @@ public:
     }
 
 private:
+    static constexpr int onlyPermanentLeases = 725; // the router's answer to a lease of limited time
+
     UPNPUrls urls_{};
     IGDdatas data_{};
     bool found_ = false;
+    bool permanent_ = false;
 };
 
 // NAT-PMP with the default gateway; the requests wait in poll, so a stop cuts them short.
@@ -232,14 +253,23 @@ void PortMap::Execute()
             natpmp->unmap(port_);
         return;
     }
-    // Renewed at half the lease while the game waits; deleted once it no longer does.
-    auto next = Clock::now() + limits_.lease / 2;
+    // Renewed at half the lease while the game waits, and deleted once it no longer does. A
+    // failed renewal is told once and tried again at a tenth of the lease, while the mapping
+    // still holds.
+    const std::chrono::milliseconds lease = limits_.lease;
+    const bool renews = !(viaUpnp && upnp.permanent());
+    bool failed = false;
+    auto next = Clock::now() + lease / 2;
     while (running_) {
-        wait(-1, next);
-        if (running_ && Clock::now() >= next) {
-            renew();
-            next = Clock::now() + limits_.lease / 2;
-        }
+        wait(-1, renews ? next : Clock::time_point::max());
+        if (!running_ || !renews || Clock::now() < next)
+            continue;
+        const bool renewed = renew();
+        if (!renewed && !failed && running_ && report_)
+            report_("*** The router did not renew the opening of port " + std::to_string(port_) +
+                    "; asking it again.");
+        failed = !renewed;
+        next = Clock::now() + (renewed ? lease / 2 : lease / 10);
     }
     unmap();
 }

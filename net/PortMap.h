@@ -17,6 +17,8 @@ struct PortMapLimits {
     std::chrono::milliseconds answer{3000};  // no answer by then: no router opened the port
     std::chrono::milliseconds discovery{2000}; // of that, the search for a UPnP router
     std::chrono::seconds lease{3600};        // renewed at half time while the mapping is wanted
+    // The description of the UPnP router to ask, instead of searching for one (for tests).
+    std::string router;
 };
 
 // Asks the home router to forward a TCP port from its internet side to this computer, first
@@ -25,8 +27,9 @@ struct PortMapLimits {
 // the game only when the program dies, and then only until its lease runs out.
 class PortMap : public tk::Thread {
 public:
-    // Called once, on this thread, with the line for the player: where friends can join, or
-    // why they cannot. Not called when a stop comes first.
+    // Called on this thread with a line for the player: once with where friends can join, or
+    // why they cannot, and again when the router fails to renew the mapping. Not called when a
+    // stop comes first.
     using Report = std::function<void(const std::string& line)>;
 
     PortMap(std::shared_ptr<tk::HandOff> ui, in_addr local, int port, Report report, PortMapLimits limits = {});

@@ -33,12 +33,12 @@ void closeFd(int& f)
     f = -1;
 }
 
-std::string describe(int status)
+std::string describe(const siginfo_t& end)
 {
-    if (WIFEXITED(status))
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return std::string("signal ") + strsignal(WTERMSIG(status));
+    if (end.si_code == CLD_EXITED)
+        return "exit status " + std::to_string(end.si_status);
+    if (end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED)
+        return std::string("signal ") + strsignal(end.si_status);
     return "unknown status";
 }
 
@@ -130,10 +130,8 @@ bool ExternalBrain::start(const std::string& command, std::string& error)
     closeFd(pair[1]);
     closeFd(failure[1]);
     fd = pair[0];
-    // Set on both sides, so that it holds whichever runs first; kept after the brain is reaped,
-    // for what it started.
+    // Set on both sides, so that it holds whichever runs first.
     ::setpgid(pid, pid);
-    group = pid;
     int e = 0;
     ssize_t n;
     do
@@ -232,14 +230,19 @@ void ExternalBrain::cancel()
     }
 }
 
+bool ExternalBrain::exited(siginfo_t& end) const
+{
+    end = {};
+    return pid > 0 && ::waitid(P_PID, pid, &end, WEXITED | WNOHANG | WNOWAIT) == 0 && end.si_pid == pid;
+}
+
 bool ExternalBrain::ended(std::string& error)
 {
     // The brain may still be on its way out when its end of the socket closes.
     for (int i = 0; i < 20 && pid > 0; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            error = "the brain ended (" + describe(status) + ")";
-            pid = -1;
+        siginfo_t end;
+        if (exited(end)) {
+            error = "the brain ended (" + describe(end) + ")";
             return true;
         }
         std::this_thread::sleep_for(5ms);
@@ -251,14 +254,11 @@ void ExternalBrain::stop()
 {
     if (pid > 0) {
         std::string ignored;
+        siginfo_t end;
         if (send("END", ignored)) {
             const Clock::time_point deadline = Clock::now() + EndTime;
-            while (pid > 0 && Clock::now() < deadline) {
-                if (::waitpid(pid, nullptr, WNOHANG) == pid)
-                    pid = -1;
-                else
-                    std::this_thread::sleep_for(5ms);
-            }
+            while (!exited(end) && Clock::now() < deadline)
+                std::this_thread::sleep_for(5ms);
         }
     }
     release();
@@ -267,12 +267,13 @@ void ExternalBrain::stop()
 void ExternalBrain::release()
 {
     // The whole group, even when the brain has ended by itself: whatever it started goes too.
-    if (group > 0)
-        ::kill(-group, SIGKILL);
-    if (pid > 0)
+    // The brain is reaped only after: until then its id, which is the group's, cannot pass to
+    // another process.
+    if (pid > 0) {
+        ::kill(-pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
+    }
     pid = -1;
-    group = -1;
     closeFd(fd);
     closeFd(wake[0]);
     closeFd(wake[1]);

@@ -7,6 +7,7 @@
 #include "player/Gomocup.h"
 
 #include <sys/types.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -35,11 +36,12 @@ public:
     void stop();                                    // says END, then kills and reaps the child
 
 private:
+    // Whether the brain has ended, how in `end`; it is left unreaped.
+    bool exited(siginfo_t& end) const;
     bool ended(std::string& error);
     void release();                                 // kills the group, reaps, closes
 
-    pid_t pid = -1;                                 // until reaped
-    pid_t group = -1;                               // the brain's process group, until stop()
+    pid_t pid = -1;                                 // the brain, also its process group's id, until reaped
     int fd = -1;
     int wake[2] = {-1, -1};
     LineReader lines;

@@ -98,6 +98,7 @@ private slots:
     void externalThatCannotStart();
     void externalLeavesNothingRunning_data();
     void externalLeavesNothingRunning();
+    void externalIsReapedAfterItsGroup();
     void externalWithoutDescriptorsLeaksNone();
     void cells_data();
     void cells();
@@ -349,6 +350,36 @@ void BrainTest::externalLeavesNothingRunning()
     const pid_t child = f.readAll().trimmed().toInt();
     QVERIFY(child > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!running(child), 10000);
+    QVERIFY(noChildren());
+}
+
+// A brain that ends by itself is reaped only after its process group has been killed: until
+// then its id, which is the group's, cannot pass to another process.
+void BrainTest::externalIsReapedAfterItsGroup()
+{
+    const QString body = " START) echo OK;;\n BEGIN) echo $$; exit 3;;";
+    bot::ExternalBrain b;
+    std::string why, line;
+    QVERIFY2(b.start(brain("ends", body).toStdString(), why), why.c_str());
+    QVERIFY(b.send("START 15", why) && b.receive(line, 5s, why));
+    QVERIFY(b.send("BEGIN", why) && b.receive(line, 5s, why));
+    const pid_t pid = QString::fromStdString(line).toInt();
+    QVERIFY(pid > 0);
+    QVERIFY(!b.receive(line, 5s, why));
+    QVERIFY2(QString::fromStdString(why).contains("the brain ended (exit status 3)"), why.c_str());
+    // Ended, and still ours: a zombie whose parent is this process.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t end = text.rfind(')');
+    QVERIFY2(end != std::string::npos, "the brain was reaped before its group was killed");
+    std::istringstream fields(text.substr(end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    QCOMPARE(state, 'Z');
+    QCOMPARE(parent, ::getpid());
+    b.stop();
     QVERIFY(noChildren());
 }
 

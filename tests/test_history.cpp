@@ -54,6 +54,8 @@ private slots:
     void everyResultRoundTrips();
     void recordsOfOtherPrograms_data();
     void recordsOfOtherPrograms();
+    void unplayableRecords_data();
+    void unplayableRecords();
     void hostileRecords_data();
     void hostileRecords();
     void today();
@@ -117,6 +119,9 @@ void HistoryTest::recordsOfOtherPrograms_data()
     QTest::newRow("ten thousand nested variations")
         << QByteArray(10000, '(') + ";B[hh]" + QByteArray(10000, ')') << Moves{{1, 7, 7}} << QByteArray()
         << int(Record::Result::unfinished);
+    QTest::newRow("white begins")
+        << QByteArray("(;GM[4];W[hh];B[ii];W[jj])") << Moves{{0, 7, 7}, {1, 8, 8}, {0, 9, 9}} << QByteArray()
+        << int(Record::Result::unfinished);
     QTest::newRow("a hundred thousand properties")
         << "(;" + QByteArray("C[x]").repeated(100000) + ";W[oo])" << Moves{{0, 14, 14}} << QByteArray()
         << int(Record::Result::unfinished);
@@ -165,6 +170,36 @@ void HistoryTest::hostileRecords_data()
         return s + ")";
     }();
     QTest::newRow("above the size limit") << "(;C[" + QByteArray(int(sgfLimit), 'x') + "])";
+}
+
+// Records that no game could make: a colour that moves twice in a row, or a move after five in
+// a row. Each is refused with its own line.
+void HistoryTest::unplayableRecords_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+    const QString twice = "the record has one colour move twice in a row";
+    const QString after = "the record goes on after five in a row";
+    QTest::newRow("black's five alone, then more")
+        << QByteArray("(;GM[4];B[aa];B[ab];B[ac];B[ad];B[ae];W[ha];B[hh])") << twice;
+    QTest::newRow("black twice") << QByteArray("(;GM[4];B[hh];W[ii];B[jj];B[kk])") << twice;
+    QTest::newRow("white twice after white begins") << QByteArray("(;GM[4];W[hh];W[ii])") << twice;
+    QTest::newRow("twice along the main line") << QByteArray("(;GM[4];B[hh](;B[ii])(;W[jj]))") << twice;
+    QTest::newRow("a move after black's five")
+        << QByteArray("(;GM[4];B[aa];W[ha];B[ab];W[hb];B[ac];W[hc];B[ad];W[hd];B[ae];W[oo])") << after;
+    QTest::newRow("a move after white's five")
+        << QByteArray("(;GM[4];W[aa];B[ha];W[ba];B[hb];W[ca];B[hc];W[da];B[hd];W[ea];B[oo])") << after;
+    QTest::newRow("a move after six in a row")
+        << QByteArray("(;GM[4];B[aa];W[ha];B[bb];W[hb];B[cc];W[hc];B[ee];W[oo];B[ff];W[on];B[dd];W[om])") << after;
+}
+
+void HistoryTest::unplayableRecords()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    std::string why;
+    QVERIFY(!fromSgf(text.toStdString(), why));
+    QCOMPARE(QString::fromStdString(why), error);
 }
 
 void HistoryTest::hostileRecords()

@@ -101,6 +101,24 @@ struct Session {
         return s;
     }
 
+    // A joiner, told to join `address`, connected to a raw host on a free port: the host's end,
+    // once the joiner's greeting has come; invalid when it did not.
+    net::Socket joinRawHost(const std::string& address)
+    {
+        int port = 0;
+        net::Socket server = reservePort(port);
+        if (::listen(server.fd(), 1) != 0)
+            return {};
+        w.set = {"Bob", 0, address, port};
+        start<client>();
+        if (!until([&] { return w.status() == " Connected to game 127.0.0.1:" + std::to_string(port); }))
+            return {};
+        net::Socket host(::accept(server.fd(), nullptr, nullptr));
+        if (receive(host, "\x0A" "Bob") != "\x0A" "Bob")
+            host.reset();
+        return host;
+    }
+
     bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
         return ui.pumpUntil(done, limit);
@@ -156,7 +174,11 @@ private slots:
     void portInUse();
     void failedListenDoesNotHoldUpAStop();
     void stopWhileWaitingEndsQuietlyAndFreesThePort();
-    void onePlayerAtATime();
+    void lateComersAreToldTheGameIsFull();
+    void strangersCannotHoldTheDoor_data();
+    void strangersCannotHoldTheDoor();
+    void nothingCountsBeforeAGreeting();
+    void joinerPlaysNothingBeforeTheHostsGreeting();
     void silentConnectionIsLetGo();
     void joinerGreetsFirst();
     void refusedConnect();
@@ -276,7 +298,7 @@ void LoopTest::laterGreetingsNeitherStallTheHostNorRenameThePeer()
     QVERIFY(host);
     net::Socket peer = t.player();
     QVERIFY(peer.valid());
-    const std::string name = "Bob" + std::string(64 * 1024, 'o');
+    const std::string name = "Bob" + std::string(net::maxText - 3, 'o'); // as long as a greeting may be
     put(peer, "\x0A" + name);
     const std::string shown = name.substr(0, 32);
     QVERIFY(t.until([&] { return w.hasChat("*** " + shown); }));
@@ -409,32 +431,154 @@ void LoopTest::stopWhileWaitingEndsQuietlyAndFreesThePort()
     auto* host = t.host();
     QVERIFY(host);
     const int port = w.set.serverPort;
+    net::Socket stranger = t.player(); // waits to greet: the stop closes it too
 
     host->stop();
     w.current = nullptr;
     QVERIFY(t.until([&] { return host->finished(); }));
-    QCOMPARE(w.statuses.size(), std::size_t(1));
+    QCOMPARE(w.statuses.size(), std::size_t(2));
+    QVERIFY(readable(stranger.fd(), 0));
 
     // Hosting again on the same port works at once.
     t.start<listener>(loopback);
-    QVERIFY(t.until([&] { return w.statuses.size() == 2; }));
+    QVERIFY(t.until([&] { return w.statuses.size() == 3; }));
     QCOMPARE(w.status(), w.statuses.front());
     net::Socket peer = connectTo(port);
     QVERIFY(peer.valid());
     QVERIFY(t.until([&] { return w.status() == " A client has connected (127.0.0.1)"; }));
 }
 
-void LoopTest::onePlayerAtATime()
+// Whoever comes while a game is in play is told so and let go; the game notices nothing.
+void LoopTest::lateComersAreToldTheGameIsFull()
 {
     Session t;
+    FakeWindow& w = t.w;
     auto* host = t.host();
     QVERIFY(host);
-    net::Socket first = t.player();
-    QVERIFY(first.valid());
-    // The game has its player: a second one is refused at once, not left waiting.
-    QVERIFY(!connectTo(t.w.set.serverPort).valid());
-    put(first, "\x0A" "Bob");
-    QVERIFY(t.until([&] { return t.w.hasChat("*** Bob"); }));
+    net::Socket bob = t.player();
+    QVERIFY(bob.valid());
+    put(bob, "\x0A" "Bob");
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+    const auto statuses = w.statuses;
+
+    const std::string full = "*** This game is full: Alice is already playing.";
+    for (int i = 0; i < 3; ++i) {
+        net::Socket late = connectTo(w.set.serverPort);
+        QVERIFY(late.valid());
+        put(late, "\x0A" "Carol" "\x0C" "7 7");
+        QCOMPARE(t.receive(late, 1000), "\x0B" + full); // then the connection ends
+    }
+    // A joining copy shows the line.
+    Session carol;
+    carol.w.set = {"Carol", 0, "127.0.0.1", w.set.serverPort};
+    auto* join = carol.start<client>();
+    QVERIFY(carol.until([&] { return join->finished(); }));
+    QVERIFY(carol.w.hasChat(full));
+    QVERIFY(carol.w.moves.empty());
+
+    host->queueMove("3 4");
+    QCOMPARE(t.receive(bob, "\x0C" "3 4"), std::string("\x0C" "3 4"));
+    put(bob, "\x0C" "5 6" "\x0B" "still here");
+    QVERIFY(t.until([&] { return w.hasChat("Bob: still here"); }));
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{5, 6}}));
+    QCOMPARE(w.chat, (std::vector<std::string>{"*** Bob", "Bob: still here"}));
+    QCOMPARE(w.statuses, statuses);
+    QVERIFY(host->connected);
+}
+
+// While connections that have not greeted wait, the game listens on: a friend who greets is
+// the player, whatever strangers connected before and sent, and they are closed.
+void LoopTest::strangersCannotHoldTheDoor_data()
+{
+    QTest::addColumn<int>("strangers");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("a silent one") << 1 << QByteArray();
+    QTest::newRow("more silent ones than may wait") << 9 << QByteArray();
+    QTest::newRow("a chat, a move and a restart") << 1 << QByteArray("\x0B" "*** Mallory has joined your game." "\x0C" "7 7" "r");
+    QTest::newRow("a move on every cell") << 3 << [] {
+        QByteArray moves;
+        for (int i = 0; i < 225; ++i)
+            moves += "\x0C" + QByteArray::number(i / 15) + " " + QByteArray::number(i % 15);
+        return moves;
+    }();
+    QTest::newRow("a greeting longer than any name")
+        << 1 << "\x0A" "Mallory" + QByteArray(int(net::maxText), 'y') + "\x0B" "hi";
+}
+
+void LoopTest::strangersCannotHoldTheDoor()
+{
+    QFETCH(int, strangers);
+    QFETCH(QByteArray, sent);
+    Session t;
+    FakeWindow& w = t.w;
+    w.set.serverPort = freePort();
+    net::Hosting hosting;
+    hosting.greetingLimit = 1h; // only the host's bounds close them
+    t.start<listener>(loopback, hosting);
+    QVERIFY(t.until([&] { return w.statuses.size() == 1; }));
+    const auto arrived = [&] { return std::count(w.statuses.begin(), w.statuses.end(), " A client has connected (127.0.0.1)"); };
+
+    std::vector<net::Socket> held;
+    for (int i = 0; i < strangers; ++i) {
+        held.push_back(connectTo(w.set.serverPort));
+        QVERIFY(held.back().valid());
+        QVERIFY(t.until([&] { return arrived() == i + 1; }));
+        if (!sent.isEmpty())
+            put(held.back(), sent.toStdString());
+    }
+    if (strangers > 8) { // one more than may wait: the oldest goes, the others still wait
+        QVERIFY(t.until([&] { return readable(held.front().fd(), 1); }));
+        QVERIFY(!readable(held[1].fd(), 0));
+    }
+
+    net::Socket bob = connectTo(w.set.serverPort);
+    QVERIFY(bob.valid());
+    put(bob, "\x0A" "Bob");
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+    put(bob, "\x0C" "1 2" "\x0B" "hi");
+    QVERIFY(t.until([&] { return w.hasChat("Bob: hi"); }));
+    QCOMPARE(w.chat, (std::vector<std::string>{"*** Bob", "Bob: hi"}));
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{1, 2}}));
+    QCOMPARE(w.restarts, 0);
+    for (const net::Socket& s : held) {
+        QVERIFY(t.until([&] { return readable(s.fd(), 1); }));
+        char byte = 0;
+        QVERIFY(::recv(s.fd(), &byte, 1, 0) <= 0);
+    }
+}
+
+// A connection's chats, moves and restarts before its greeting count for nothing; what follows
+// the greeting does.
+void LoopTest::nothingCountsBeforeAGreeting()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    auto* host = t.host();
+    QVERIFY(host);
+    net::Socket bob = t.player();
+    QVERIFY(bob.valid());
+    put(bob, "\x0B" "*** Mallory has joined your game." "\x0C" "7 7" "r" "\x0A" "Bob" "\x0C" "8 8");
+    QCOMPARE(t.receive(bob, "\x0A" "Alice"), std::string("\x0A" "Alice"));
+    QVERIFY(t.until([&] { return !w.moves.empty(); }));
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{8, 8}}));
+    QCOMPARE(w.chat, std::vector<std::string>{"*** Bob"});
+    QCOMPARE(w.restarts, 0);
+}
+
+// The joiner places no move and starts no match before the host has greeted; the host's word
+// before its greeting is shown as it is.
+void LoopTest::joinerPlaysNothingBeforeTheHostsGreeting()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    net::Socket host = t.joinRawHost("127.0.0.1");
+    QVERIFY(host.valid());
+    put(host, "\x0C" "7 7" "r" "\x0B" "wait");
+    put(host, "\x0A" "Alice" "\x0C" "8 8" "\x0B" "go");
+    QVERIFY(t.until([&] { return w.hasChat("Alice: go"); }));
+    QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{8, 8}}));
+    QCOMPARE(w.restarts, 0);
+    QCOMPARE(w.chat, (std::vector<std::string>{"wait", "*** Alice", "Alice: go"}));
 }
 
 void LoopTest::silentConnectionIsLetGo()
@@ -538,15 +682,7 @@ void LoopTest::joinAddressIsReadOrLookedUp()
 void LoopTest::joinsByName()
 {
     Session t;
-    FakeWindow& w = t.w;
-    int port = 0;
-    net::Socket server = reservePort(port);
-    QCOMPARE(::listen(server.fd(), 1), 0);
-    w.set = {"Bob", 0, "localhost", port};
-    t.start<client>();
-    QVERIFY(t.until([&] { return w.status() == " Connected to game 127.0.0.1:" + std::to_string(port); }));
-    net::Socket peer(::accept(server.fd(), nullptr, nullptr));
-    QCOMPARE(t.receive(peer, "\x0A" "Bob"), std::string("\x0A" "Bob"));
+    QVERIFY(t.joinRawHost("localhost").valid());
 }
 
 namespace {
