@@ -1,8 +1,11 @@
 #include "net/Connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,7 +21,25 @@ int msUntil(Clock::time_point t)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// How long the message the cutter holds waits for more.
+std::chrono::milliseconds holdFor(int fd, const Cutter& cutter)
+{
+    if (cutter.held() == Cutter::Held::bare)
+        return barePause;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        info = {};
+    return pause(cutter.heldKind().value_or(Kind::Chat), info.tcpi_rtt, info.tcpi_rttvar);
+}
+
 } // namespace
+
+std::chrono::milliseconds pause(Kind kind, long rtt, long rttVariation)
+{
+    const auto measured = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::microseconds(rtt + 4 * rttVariation));
+    return std::clamp(measured, kind == Kind::Move ? movePause : textPause, longestPause);
+}
 
 Connection::Connection(Window& window, std::shared_ptr<tk::HandOff> ui)
     : tk::Thread(std::move(ui)), window_(window)
@@ -174,7 +195,10 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
         const bool awaited = greetingLimit.count() > 0 && !connected;
         if (awaited && Clock::now() >= greetBy)
             return false;
-        if (cutter.holding())
+        // A message that cannot be whole yet waits for its rest, however long: a peer that goes
+        // quiet is ended by the kernel's keep-alive.
+        const bool timed = cutter.held() == Cutter::Held::whole || cutter.held() == Cutter::Held::bare;
+        if (timed)
             ms = until(ms, heldUntil);
         if (awaited)
             ms = until(ms, greetBy);
@@ -192,7 +216,7 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
             if (n <= 0) {
                 // A message held for its rest was whole: it counts before the leaving.
                 if (auto held = cutter.flush())
-                    dispatch(*held, side);
+                    receive(*held, side);
                 // Gone before greeting, as a port scanner goes: nobody joined, nobody quit.
                 if (greetingLimit.count() > 0 && !connected)
                     return false;
@@ -202,15 +226,47 @@ bool Connection::serve(int fd, const std::string& peerAddress, const Side& side,
                 showStatus();
                 break;
             }
-            for (const Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
-                dispatch(m, side);
-            heldUntil = Clock::now() + (cutter.heldKind() == Kind::Move ? moveGrace : grace);
-        } else if (cutter.holding() && Clock::now() >= heldUntil) {
+            for (Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
+                receive(std::move(m), side);
+            if (cutter.held() == Cutter::Held::whole || cutter.held() == Cutter::Held::bare)
+                heldUntil = Clock::now() + holdFor(fd, cutter);
+        } else if (timed && Clock::now() >= heldUntil) {
             if (auto held = cutter.flush())
-                dispatch(*held, side);
+                receive(*held, side);
         }
     }
     return true;
+}
+
+void Connection::receive(Message m, const Side& side)
+{
+    if (m.kind == Kind::Greeting || m.kind == Kind::Chat) {
+        if (m.rest)
+            text_ += m.payload;
+        else
+            text_ = m.payload;
+        m.payload = text_;
+        if (m.rest)
+            return joined(m, side);
+        namesPeer_ = m.kind == Kind::Greeting && !greeted_;
+    }
+    dispatch(m, side);
+}
+
+// The window is shown the text whole again: a chat line in place of the one it showed, a
+// greeting as a later greeting is shown, naming the peer when it was the first.
+void Connection::joined(const Message& m, const Side& side)
+{
+    if (m.kind == Kind::Greeting) {
+        const std::string name = m.payload.substr(0, nameShown);
+        if (namesPeer_)
+            peerName = name;
+        chatLine = "*** " + name + side.greetingWording;
+        handOff([&] { window_.peerGreeted(chatLine); });
+    } else if (greeted_) {
+        chatLine = peerName + ": " + m.payload;
+        handOff([&] { window_.chatContinued(chatLine); });
+    }
 }
 
 void Connection::dispatch(const Message& m, const Side& side)

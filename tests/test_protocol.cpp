@@ -127,7 +127,7 @@ void ProtocolTest::cutting()
     if (auto last = c.flush())
         got.push_back(*last);
     QCOMPARE(show(got), show(messages));
-    QVERIFY(!c.holding());
+    QCOMPARE(c.held(), net::Cutter::Held::none);
 }
 
 using Pieces = std::vector<std::string>;
@@ -179,7 +179,7 @@ void ProtocolTest::quietLineEndsWhatIsHeld()
 {
     net::Cutter c;
     QVERIFY(feed(c, bytes({0x0B}) + "hi").empty());
-    QVERIFY(c.holding());
+    QCOMPARE(c.held(), net::Cutter::Held::whole);
     const auto held = c.flush();
     QVERIFY(held);
     QCOMPARE(show({*held}), show({{Kind::Chat, "hi"}}));
@@ -224,7 +224,7 @@ void ProtocolTest::movesThatCannotGoOn()
     // Such a move comes out of the receive that ends with it; any other is held.
     net::Cutter c;
     QCOMPARE(feed(c, "\x0C" + payload.toStdString()).size(), std::size_t(final ? 1 : 0));
-    QCOMPARE(c.holding(), !final);
+    QCOMPARE(c.held() != net::Cutter::Held::none, !final);
 }
 
 void ProtocolTest::readingMoves_data()
