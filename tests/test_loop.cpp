@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -32,6 +33,8 @@ extern "C" int listen(int fd, int backlog)
     }
     return static_cast<int>(::syscall(SYS_listen, fd, backlog));
 }
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
 
@@ -151,6 +154,9 @@ private slots:
     void laterGreetingsNeitherStallTheHostNorRenameThePeer();
     void peerLeavesWithoutAGreeting();
     void lastMoveBeforeLeavingCounts();
+    void piecesApartInTime_data();
+    void piecesApartInTime();
+    void waitFollowsTheRoundTrip();
     void failedSendShowsTheError();
     void portInUse();
     void failedListenDoesNotHoldUpAStop();
@@ -342,6 +348,72 @@ void LoopTest::lastMoveBeforeLeavingCounts()
     QVERIFY(t.until([&] { return host->finished(); }));
     QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{7, 1}}));
     QCOMPARE(w.status(), std::string(" 127.0.0.1 has quit the game."));
+}
+
+using Pieces = std::vector<std::string>;
+
+// A peer that writes a message in several writes, with Nagle's algorithm on, as a peer written
+// from a shorter description may: the pieces come 60 ms apart (a round trip, or a delayed
+// acknowledgement). The last rows are the rest of a text coming after a lost segment.
+void LoopTest::piecesApartInTime_data()
+{
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("greeting: the kind byte, then the name")
+        << Pieces{"\x0A", "Bob"} << "*** Bob has joined your game." << -1 << -1;
+    QTest::newRow("move: the kind byte, then the numbers") << Pieces{"\x0A" "Bob", "\x0C", "0 0"} << "" << 0 << 0;
+    QTest::newRow("move on row 1, a byte at a time")
+        << Pieces{"\x0A" "Bob", "\x0C", "7", " ", "1"} << "" << 7 << 1;
+    QTest::newRow("move on row 14: the kind byte, then the numbers")
+        << Pieces{"\x0A" "Bob", "\x0C", "7 14"} << "" << 7 << 14;
+    QTest::newRow("chat: the kind byte, then the text") << Pieces{"\x0A" "Bob", "\x0B", "hi"} << "Bob: hi" << -1 << -1;
+    QTest::newRow("chat: the rest of the text") << Pieces{"\x0A" "Bob", "\x0B" "hello wo", "xld"} << "Bob: hello woxld"
+                                                << -1 << -1;
+    QTest::newRow("greeting: the rest of the name") << Pieces{"\x0A" "Bo", "b"} << "*** Bob has joined your game." << -1
+                                                    << -1;
+}
+
+void LoopTest::piecesApartInTime()
+{
+    QFETCH(Pieces, pieces);
+    QFETCH(QString, line);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    Session t;
+    FakeWindow& w = t.w;
+    QVERIFY(t.host());
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    const int off = 0;
+    QCOMPARE(::setsockopt(peer.fd(), IPPROTO_TCP, TCP_NODELAY, &off, sizeof off), 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            t.ui.pumpFor(60ms);
+        put(peer, pieces[i]);
+    }
+    if (!line.isEmpty())
+        QVERIFY2(t.until([&] { return w.hasChat(line.toStdString()); }), w.chat.empty() ? "" : w.chat.back().c_str());
+    if (column >= 0)
+        QVERIFY(t.until([&] { return w.moves == std::vector<std::pair<int, int>>{{column, row}}; }));
+    // Nothing else came of it: no empty name, no move made of part of one.
+    QVERIFY(!w.hasChat("***  has joined your game."));
+    put(peer, "\x0B" "sync");
+    QVERIFY(t.until([&] { return w.hasChat("Bob: sync"); }));
+    QCOMPARE(int(w.moves.size()), column >= 0 ? 1 : 0);
+}
+
+// How long a message that may go on waits: the round trip and four times its variation,
+// within bounds; on loopback the least.
+void LoopTest::waitFollowsTheRoundTrip()
+{
+    using net::Kind;
+    QCOMPARE(net::pause(Kind::Move, 40, 20), 3ms);
+    QCOMPARE(net::pause(Kind::Chat, 40, 20), 20ms);
+    QCOMPARE(net::pause(Kind::Move, 80000, 10000), 120ms);
+    QCOMPARE(net::pause(Kind::Greeting, 80000, 10000), 120ms);
+    QCOMPARE(net::pause(Kind::Chat, 250000, 40000), 300ms);
 }
 
 void LoopTest::failedSendShowsTheError()

@@ -8,6 +8,7 @@ using net::Message;
 using Messages = std::vector<Message>;
 Q_DECLARE_METATYPE(Messages)
 Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(net::Cutter::Held)
 
 namespace {
 
@@ -23,7 +24,7 @@ QString show(const Messages& ms)
 {
     QStringList out;
     for (const Message& m : ms)
-        out << QString("%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromLatin1(m.payload.c_str(), qsizetype(m.payload.size())));
+        out << QString(m.rest ? "+%1:%2" : "%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromLatin1(m.payload.c_str(), qsizetype(m.payload.size())));
     return out.join(" | ");
 }
 
@@ -46,6 +47,10 @@ private slots:
     void piecesComeOutWhole_data();
     void piecesComeOutWhole();
     void quietLineEndsWhatIsHeld();
+    void whatAHeldMessageWaitsFor_data();
+    void whatAHeldMessageWaitsFor();
+    void lateBytesAreTheRestOfAText_data();
+    void lateBytesAreTheRestOfAText();
     void movesThatCannotGoOn_data();
     void movesThatCannotGoOn();
     void readingMoves_data();
@@ -199,6 +204,82 @@ void ProtocolTest::quietLineEndsWhatIsHeld()
     QCOMPARE(got.size(), std::size_t(2));
     QCOMPARE(got[0].payload.size(), net::maxMessage);
     QCOMPARE(got[1].payload, std::string("next"));
+}
+
+// A message that cannot be whole yet is never handed on by a quiet line, only by its rest (or
+// the peer leaving); one that may be whole waits for the quiet line.
+void ProtocolTest::whatAHeldMessageWaitsFor_data()
+{
+    using Held = net::Cutter::Held;
+    QTest::addColumn<std::string>("block");
+    QTest::addColumn<Held>("held");
+    QTest::newRow("a move's kind byte alone") << bytes({0x0C}) << Held::partial;
+    QTest::newRow("a move's column") << bytes({0x0C, '7'}) << Held::partial;
+    QTest::newRow("a move's column and blank") << bytes({0x0C, '7', ' '}) << Held::partial;
+    QTest::newRow("a move on row 1") << bytes({0x0C, '7', ' ', '1'}) << Held::whole;
+    QTest::newRow("a chat's kind byte alone") << bytes({0x0B}) << Held::partial;
+    QTest::newRow("a chat") << bytes({0x0B, 'h', 'i'}) << Held::whole;
+    QTest::newRow("a greeting's kind byte alone") << bytes({0x0A}) << Held::bare;
+    QTest::newRow("a greeting") << bytes({0x0A, 'B'}) << Held::whole;
+    QTest::newRow("a move that cannot go on") << bytes({0x0C, '7', ' ', '4'}) << Held::none;
+    QTest::newRow("a restart") << std::string("r") << Held::none;
+}
+
+void ProtocolTest::whatAHeldMessageWaitsFor()
+{
+    QFETCH(std::string, block);
+    QFETCH(net::Cutter::Held, held);
+    net::Cutter c;
+    feed(c, block);
+    QCOMPARE(c.held(), held);
+}
+
+// What arrives after the line went quiet on a text: bytes of no known kind are its rest.
+void ProtocolTest::lateBytesAreTheRestOfAText_data()
+{
+    QTest::addColumn<Pieces>("pieces"); // each ends in a quiet line
+    QTest::addColumn<Messages>("messages");
+    const Message rest{Kind::Chat, "ld", true};
+    QTest::newRow("a chat's rest") << Pieces{"\x0B" "hello wo", "ld"}
+                                   << Messages{{Kind::Chat, "hello wo"}, rest};
+    QTest::newRow("twice, then a move") << Pieces{"\x0B" "hello wo", "ld", " again" "\x0C" "1 2"}
+                                        << Messages{{Kind::Chat, "hello wo"}, rest, {Kind::Chat, " again", true}, {Kind::Move, "1 2"}};
+    QTest::newRow("a greeting's name after its kind byte") << Pieces{"\x0A", "Bob"}
+                                                          << Messages{{Kind::Greeting, ""}, {Kind::Greeting, "Bob", true}};
+    QTest::newRow("an r begins a restart") << Pieces{"\x0B" "hello wo", "rld"}
+                                           << Messages{{Kind::Chat, "hello wo"}, {Kind::Restart, ""}};
+    QTest::newRow("nothing joins a move") << Pieces{"\x0C" "7 1", "4"} << Messages{{Kind::Move, "7 1"}};
+    QTest::newRow("nor a text after another message") << Pieces{"\x0B" "hi" "\x0C" "1 2", "ld"}
+                                                      << Messages{{Kind::Chat, "hi"}, {Kind::Move, "1 2"}};
+    QTest::newRow("nor a text ended at a zero byte") << Pieces{std::string("\x0B" "hi\0", 4), "ld"}
+                                                     << Messages{{Kind::Chat, "hi"}};
+}
+
+void ProtocolTest::lateBytesAreTheRestOfAText()
+{
+    QFETCH(Pieces, pieces);
+    QFETCH(Messages, messages);
+    net::Cutter c;
+    Messages got;
+    for (const std::string& p : pieces) {
+        for (Message& m : feed(c, p))
+            got.push_back(std::move(m));
+        if (auto last = c.flush())
+            got.push_back(*last);
+    }
+    QCOMPARE(show(got), show(messages));
+
+    // The rest of a text is bounded with it: a peer cannot grow one text past what we keep.
+    net::Cutter flood;
+    feed(flood, "\x0B" + std::string(net::maxMessage - 10, 'a'));
+    std::size_t total = flood.flush()->payload.size();
+    for (int i = 0; i < 3; ++i) {
+        for (Message& m : feed(flood, std::string(net::receiveSize, 'b')))
+            total += m.payload.size();
+        if (auto last = flood.flush())
+            total += last->payload.size();
+    }
+    QCOMPARE(total, net::maxMessage);
 }
 
 void ProtocolTest::movesThatCannotGoOn_data()
