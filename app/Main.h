@@ -62,6 +62,7 @@ public:
     // What the table shows
     void showStatus(const std::string& text) override;
     void showChat(const std::string& line) override { appendChat(line); }
+    void chatContinued(const std::string& line) override;
     void showStones() override { drawStones(); }
     void showEmptyBoard() override
     {
@@ -125,6 +126,7 @@ private:
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
     bool chatEmpty_ = true;
+    std::string lastLine_; // the chat log's last line, as it was given
     int computerLevel_ = 0;
     bool computerPending_ = false; // asked for, and waiting for the name prompt to close
     bool computerGame_ = false; // the current game is the one against the computer

@@ -1,5 +1,7 @@
 #include "net/Connection.h"
 
+#include "net/Text.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -245,7 +247,7 @@ void Connection::receive(Message m, const Side& side)
             text_ += m.payload;
         else
             text_ = m.payload;
-        m.payload = text_;
+        m.payload = readText(text_);
         if (m.rest)
             return joined(m, side);
         namesPeer_ = m.kind == Kind::Greeting && !greeted_;
@@ -258,13 +260,13 @@ void Connection::receive(Message m, const Side& side)
 void Connection::joined(const Message& m, const Side& side)
 {
     if (m.kind == Kind::Greeting) {
-        const std::string name = m.payload.substr(0, nameShown);
+        const std::string name = firstChars(m.payload, nameShown);
         if (namesPeer_)
             peerName = name;
         chatLine = "*** " + name + side.greetingWording;
         handOff([&] { window_.peerGreeted(chatLine); });
     } else if (greeted_) {
-        chatLine = peerName + ": " + m.payload;
+        chatLine = peerName + ": " + shown(m.payload);
         handOff([&] { window_.chatContinued(chatLine); });
     }
 }
@@ -278,7 +280,7 @@ void Connection::dispatch(const Message& m, const Side& side)
         // neither renames the peer nor makes us queue anything.
         const bool first = !greeted_;
         greeted_ = true;
-        const std::string name = m.payload.substr(0, nameShown);
+        const std::string name = firstChars(m.payload, nameShown);
         if (first)
             peerName = name;
         chatLine = "*** " + name + side.greetingWording;
@@ -296,7 +298,7 @@ void Connection::dispatch(const Message& m, const Side& side)
         break;
     }
     case Kind::Chat:
-        chatLine = peerName + ": " + m.payload;
+        chatLine = peerName + ": " + shown(m.payload);
         handOff([&] { window_.chatReceived(chatLine); });
         break;
     case Kind::Move:

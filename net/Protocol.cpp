@@ -1,5 +1,7 @@
 #include "net/Protocol.h"
 
+#include "net/Text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -51,15 +53,18 @@ std::string clean(std::string text)
 
 Message greeting(const std::string& name)
 {
-    return {Kind::Greeting, clean(name.substr(0, maxText))};
+    return {Kind::Greeting, clean(name.substr(0, fitting(name, maxText)))};
 }
 
 std::vector<Message> chat(const std::string& text)
 {
     std::vector<Message> out;
     const std::string t = clean(text);
-    for (std::size_t at = 0; at < t.size(); at += maxText)
-        out.push_back({Kind::Chat, t.substr(at, maxText)});
+    for (std::size_t at = 0; at < t.size();) {
+        const std::size_t size = fitting(std::string_view(t).substr(at), maxText);
+        out.push_back({Kind::Chat, t.substr(at, size)});
+        at += size;
+    }
     return out;
 }
 

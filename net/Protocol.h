@@ -31,11 +31,13 @@ constexpr std::size_t maxText = receiveSize - 1;
 std::string encode(const Message& m);
 
 // Control characters become blanks, so that a text is always one line of the chat log
-// and never holds a byte that the receiver takes for the start of a message.
+// and never holds a byte that the receiver takes for the start of a message. UTF-8 keeps its
+// characters: none of their bytes is below 0x80.
 std::string clean(std::string text);
 
 Message greeting(const std::string& name);
-// A text too long for one message goes as several chat messages, in order.
+// A name or a text is cut on a character's boundary. A text too long for one message goes as
+// several chat messages, in order.
 std::vector<Message> chat(const std::string& text);
 Message move(int column, int row);
 

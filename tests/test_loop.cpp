@@ -157,6 +157,8 @@ private slots:
     void piecesApartInTime_data();
     void piecesApartInTime();
     void waitFollowsTheRoundTrip();
+    void textInAnyScript();
+    void longTextsAreShownCut();
     void failedSendShowsTheError();
     void portInUse();
     void failedListenDoesNotHoldUpAStop();
@@ -414,6 +416,49 @@ void LoopTest::waitFollowsTheRoundTrip()
     QCOMPARE(net::pause(Kind::Move, 80000, 10000), 120ms);
     QCOMPARE(net::pause(Kind::Greeting, 80000, 10000), 120ms);
     QCOMPARE(net::pause(Kind::Chat, 250000, 40000), 300ms);
+}
+
+// A name of 40 Hebrew letters is shown with 32 of them, none cut in two; an 8-bit peer's text
+// is read as Windows-1252; UTF-8 is shown as it came.
+void LoopTest::textInAnyScript()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    QVERIFY(t.host());
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    std::string name;
+    for (int i = 0; i < 40; ++i)
+        name += "\xD7\xA9";
+    const std::string shown = name.substr(0, 2 * net::nameShown);
+    put(peer, "\x0A" + name);
+    QVERIFY2(t.until([&] { return w.hasChat("*** " + shown + " has joined your game."); }), w.chat.empty() ? "" : w.chat.back().c_str());
+    put(peer, "\x0B" "caf\xE9 \x93ok\x94");
+    QVERIFY(t.until([&] { return w.hasChat(shown + ": caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D"); }));
+    put(peer, "\x0B" "\xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80");
+    QVERIFY(t.until([&] { return w.hasChat(shown + ": \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80"); }));
+    put(peer, "\x0A" "Zo\xEB");
+    QVERIFY(t.until([&] { return w.hasChat("*** Zo\xC3\xAB has joined your game."); }));
+}
+
+// Measured before: 40 chats of 64 KiB with no break kept the window busy for 1.5 s. A received
+// text is shown with its first 1,000 characters and a mark that it was cut.
+void LoopTest::longTextsAreShownCut()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    QVERIFY(t.host());
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    put(peer, "\x0A" "Mallory");
+    std::string flood;
+    for (int i = 0; i < 40; ++i)
+        flood += "\x0B" + std::string(64 * 1024 - 1, char('a' + i % 26));
+    put(peer, flood + "\x0B" "end");
+    QVERIFY(t.until([&] { return w.hasChat("Mallory: end"); }, 30s));
+    QCOMPARE(w.chat.size(), std::size_t(42));
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(w.chat[std::size_t(i) + 1], "Mallory: " + std::string(1000, char('a' + i % 26)) + "\u2026");
 }
 
 void LoopTest::failedSendShowsTheError()

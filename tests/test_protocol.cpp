@@ -1,5 +1,6 @@
 // Building messages, cutting received blocks into messages, and reading move payloads.
 #include "net/Protocol.h"
+#include "net/Text.h"
 
 #include <QTest>
 
@@ -20,11 +21,14 @@ std::string bytes(std::initializer_list<int> b)
     return s;
 }
 
+// Hebrew, Chinese and an emoji.
+const std::string hello = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80 ";
+
 QString show(const Messages& ms)
 {
     QStringList out;
     for (const Message& m : ms)
-        out << QString(m.rest ? "+%1:%2" : "%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromLatin1(m.payload.c_str(), qsizetype(m.payload.size())));
+        out << QString(m.rest ? "+%1:%2" : "%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromUtf8(m.payload.c_str(), qsizetype(m.payload.size())));
     return out.join(" | ");
 }
 
@@ -42,6 +46,10 @@ private slots:
     void building();
     void longChatGoesInPieces();
     void controlCharactersBecomeBlanks();
+    void textInAnyScript();
+    void readingText_data();
+    void readingText();
+    void cuttingIsBlindToUtf8();
     void cutting_data();
     void cutting();
     void piecesComeOutWhole_data();
@@ -90,8 +98,88 @@ void ProtocolTest::controlCharactersBecomeBlanks()
 {
     QCOMPARE(net::chat(bytes({'a', 0x0A, 'b', 0x0C, 0x09, 0x1F, 'c'})).at(0).payload, std::string("a b   c"));
     QCOMPARE(net::greeting(bytes({'E', 'v', 0x0B, 'e'})).payload, std::string("Ev e"));
-    // Latin-1 letters are text, not control characters.
+    // Letters of 8-bit code pages and of UTF-8 are text, not control characters.
     QCOMPARE(net::clean("caf\xe9"), std::string("caf\xe9"));
+    QCOMPARE(net::clean(hello), hello);
+}
+
+// Names and texts are cut on a character's boundary, wherever the bound falls.
+void ProtocolTest::textInAnyScript()
+{
+    for (std::size_t skew = 0; skew < 4; ++skew) {
+        const std::string text = std::string(skew, 'x') + [] {
+            std::string t;
+            for (int i = 0; i < 300; ++i)
+                t += hello;
+            return t;
+        }();
+        const Messages pieces = net::chat(text);
+        std::string joined;
+        for (const Message& m : pieces) {
+            QVERIFY(m.payload.size() <= net::maxText);
+            QVERIFY(net::validUtf8(m.payload));
+            joined += m.payload;
+        }
+        QCOMPARE(joined, text);
+        const std::string name = net::greeting(text).payload;
+        QVERIFY(name.size() <= net::maxText && name.size() > net::maxText - 4);
+        QVERIFY(net::validUtf8(name));
+        QVERIFY(text.starts_with(name));
+    }
+
+    // Characters, not bytes: 1,001 Hebrew letters of two bytes each are shown as 1,000 and a mark.
+    std::string shin;
+    for (int i = 0; i < 1001; ++i)
+        shin += "\xD7\xA9";
+    QCOMPARE(net::shown(shin), shin.substr(0, 2000) + "\u2026");
+    QCOMPARE(net::shown(shin.substr(0, 2000)), shin.substr(0, 2000));
+    QCOMPARE(net::firstChars(hello, 5), std::string("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "));
+    QCOMPARE(net::firstChars("\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1), std::string("\xF0\x9F\x98\x80"));
+}
+
+// Received text is UTF-8 where it is valid UTF-8, else each byte is read as Windows-1252.
+void ProtocolTest::readingText_data()
+{
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<std::string>("text");
+    QTest::newRow("ASCII") << std::string("Bob") << std::string("Bob");
+    QTest::newRow("UTF-8") << hello << hello;
+    QTest::newRow("8-bit") << std::string("Zo\xEB") << std::string("Zo\xC3\xAB");
+    QTest::newRow("Windows-1252's own") << std::string("\x80\x93ok\x94") << std::string("\xE2\x82\xAC\xE2\x80\x9Cok\xE2\x80\x9D");
+    QTest::newRow("a byte Windows-1252 leaves out") << std::string("a\x81") << std::string("a\xEF\xBF\xBD");
+    QTest::newRow("UTF-8 cut short") << std::string("\xC3") << std::string("\xC3\x83");
+    QTest::newRow("overlong") << std::string("\xC0\xAF") << std::string("\xC3\x80\xC2\xAF");
+    QTest::newRow("a surrogate") << std::string("\xED\xA0\x80") << std::string("\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+    QTest::newRow("above U+10FFFF") << std::string("\xF4\x90\x80\x80") << std::string("\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC");
+}
+
+void ProtocolTest::readingText()
+{
+    QFETCH(std::string, bytes);
+    QFETCH(std::string, text);
+    QCOMPARE(net::readText(bytes), text);
+    QVERIFY(net::validUtf8(net::readText(bytes)));
+}
+
+// No byte of a character beyond ASCII is below 0x80, so none is a kind byte, a zero or an 'r':
+// UTF-8 text is cut as ASCII text is, wherever the receives split it.
+void ProtocolTest::cuttingIsBlindToUtf8()
+{
+    const Messages sent{net::greeting(hello), net::chat(hello + "r").at(0), net::move(1, 14), {Kind::Restart, {}},
+                        net::chat("\xF0\x9F\x98\x80").at(0)};
+    std::string line;
+    for (const Message& m : sent)
+        line += net::encode(m);
+    for (std::size_t piece = 1; piece <= 7; ++piece) {
+        net::Cutter c;
+        Messages got;
+        for (std::size_t at = 0; at < line.size(); at += piece)
+            for (Message& m : c.feed(line.data() + at, std::min(piece, line.size() - at)))
+                got.push_back(std::move(m));
+        if (auto last = c.flush())
+            got.push_back(*last);
+        QCOMPARE(show(got), show(sent));
+    }
 }
 
 void ProtocolTest::cutting_data()
