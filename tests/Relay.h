@@ -13,10 +13,10 @@
 // So the relay never cuts before an 'r' in a text or within a move's row; anywhere else it may
 // cut, with any gap.
 
+#include "Loopback.h"
 #include "RawPeer.h"
 #include "net/Socket.h"
 
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -41,15 +41,11 @@ public:
     // Forwards one connection made to port() to 127.0.0.1:target, in both directions.
     Relay(int target, Gaps gaps, std::uint32_t seed) : target_(target), gaps_(gaps), random_(seed)
     {
-        listener_ = net::Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(listener_.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_.fd(), 1) != 0 ||
-            ::getsockname(listener_.fd(), reinterpret_cast<sockaddr*>(&a), &size) != 0)
+        int port = 0;
+        listener_ = reservePort(port);
+        if (port == 0 || ::listen(listener_.fd(), 1) != 0)
             return;
-        port_ = ntohs(a.sin_port);
+        port_ = port;
         accepter_ = std::thread([this] { serve(); });
     }
 
@@ -112,12 +108,8 @@ private:
         net::Socket inner(::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!inner.valid() || stopping_)
             return;
-        net::Socket outer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<std::uint16_t>(target_));
-        if (::connect(outer.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        net::Socket outer = connectTo(target_);
+        if (!outer.valid())
             return;
         const int on = 1;
         for (const net::Socket* s : {&inner, &outer})
