@@ -32,12 +32,12 @@ std::chrono::milliseconds holdFor(int fd, const Cutter& cutter)
     socklen_t size = sizeof info;
     if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
         info = {};
-    return pause(cutter.heldKind().value_or(Kind::Chat), info.tcpi_rtt, info.tcpi_rttvar);
+    return holdTime(cutter.heldKind().value_or(Kind::Chat), info.tcpi_rtt, info.tcpi_rttvar);
 }
 
 } // namespace
 
-std::chrono::milliseconds pause(Kind kind, long rtt, long rttVariation)
+std::chrono::milliseconds holdTime(Kind kind, long rtt, long rttVariation)
 {
     const auto measured = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::microseconds(rtt + 4 * rttVariation));
     return std::clamp(measured, kind == Kind::Move ? movePause : textPause, longestPause);

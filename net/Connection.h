@@ -34,7 +34,7 @@ constexpr std::chrono::milliseconds longestPause{300};
 constexpr std::chrono::milliseconds barePause{1000};
 // The wait for a held message of this kind, from the round trip and its variation in
 // microseconds.
-std::chrono::milliseconds pause(Kind kind, long rtt, long rttVariation);
+std::chrono::milliseconds holdTime(Kind kind, long rtt, long rttVariation);
 // A peer's name is shown with at most this many characters (not bytes): room for any nickname people use,
 // while a chat line keeps space for what was said.
 constexpr std::size_t nameShown = 32;

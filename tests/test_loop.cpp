@@ -411,11 +411,11 @@ void LoopTest::piecesApartInTime()
 void LoopTest::waitFollowsTheRoundTrip()
 {
     using net::Kind;
-    QCOMPARE(net::pause(Kind::Move, 40, 20), 3ms);
-    QCOMPARE(net::pause(Kind::Chat, 40, 20), 20ms);
-    QCOMPARE(net::pause(Kind::Move, 80000, 10000), 120ms);
-    QCOMPARE(net::pause(Kind::Greeting, 80000, 10000), 120ms);
-    QCOMPARE(net::pause(Kind::Chat, 250000, 40000), 300ms);
+    QCOMPARE(net::holdTime(Kind::Move, 40, 20), 3ms);
+    QCOMPARE(net::holdTime(Kind::Chat, 40, 20), 20ms);
+    QCOMPARE(net::holdTime(Kind::Move, 80000, 10000), 120ms);
+    QCOMPARE(net::holdTime(Kind::Greeting, 80000, 10000), 120ms);
+    QCOMPARE(net::holdTime(Kind::Chat, 250000, 40000), 300ms);
 }
 
 // A name of 40 Hebrew letters is shown with 32 of them, none cut in two; an 8-bit peer's text
