@@ -19,8 +19,11 @@
 
 namespace {
 
-// The chat log keeps this many of its last lines, however much a peer sends.
+// The chat log keeps this many of its last lines, however much a peer sends, and no more
+// characters than this: a received text is shown with 1,000 characters at most (net::shown),
+// and a log of a few hundred thousand stays quick to lay out and to add to.
 constexpr int chatLines = 5000;
+constexpr int chatCharacters = 200000;
 // Continuation lines of a wrapped chat entry are indented by this much, so that every line that
 // starts at the margin is an entry of its own.
 constexpr qreal chatHangingIndent = 16;
@@ -298,8 +301,27 @@ void TForm1::appendChat(const std::string& line)
         end.insertBlock(hanging);
     chatEmpty_ = false;
     end.insertText(tk::qtext(net::clean(line)));
+    lastLine_ = line;
+    // The oldest lines go first, the last one is always kept.
+    QTextDocument* log = ui->chat->document();
+    while (log->characterCount() > chatCharacters && log->blockCount() > 1) {
+        QTextCursor first(log->firstBlock());
+        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        first.removeSelectedText();
+    }
     if (followed)
         bar->setValue(bar->maximum());
+}
+
+void TForm1::chatContinued(const std::string& line)
+{
+    if (lastLine_.empty() || !line.starts_with(lastLine_))
+        return appendChat(line);
+    QTextCursor end(ui->chat->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    end.insertText(tk::qtext(net::clean(line)));
+    lastLine_ = line;
 }
 
 void TForm1::peerActivity()

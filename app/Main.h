@@ -62,6 +62,7 @@ public:
     void joined(const Joined& j) override;
     void connectionNews(const std::string& text, bool failed) override;
     void showChat(const std::string& line) override { appendChat(line); }
+    void chatContinued(const std::string& line) override;
     void showStones() override { drawStones(); }
     void showEmptyBoard() override
     {
@@ -118,6 +119,7 @@ private:
     TForm4* namePrompt_ = nullptr;
     bool shown_ = false;
     bool chatEmpty_ = true;
+    std::string lastLine_; // the chat log's last line, as it was given
     int computerLevel_ = 0;
     std::string computerEngine_;
     bool computerPending_ = false; // asked for, and waiting for the name prompt to close

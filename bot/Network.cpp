@@ -90,7 +90,7 @@ int playNetwork(const Options& options)
     config.hostOptions.greetingLimit = std::chrono::milliseconds(options.greetingLimit);
     config.joinAddress = options.address.toStdString();
     config.port = options.port;
-    config.name = options.name.toLatin1().toStdString();
+    config.name = options.name.toUtf8().toStdString();
     if (options.engine.isEmpty())
         config.hello = texts::hello(options.level);
     config.games = options.games;

@@ -1,55 +1,13 @@
 #include "game/Record.h"
 
+#include "net/Text.h"
+
 #include <cctype>
 #include <ctime>
 
 namespace {
 
 constexpr int size = 15;
-
-std::string utf8(const std::string& latin1)
-{
-    std::string out;
-    for (const unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// UTF-8 to the game's Latin-1; characters beyond Latin-1 and broken sequences become "?".
-std::string latin1(const std::string& utf8)
-{
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = utf8[i];
-        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > utf8.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        unsigned code = length == 1 ? c : c & (0x7F >> length);
-        bool ok = true;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char f = utf8[i + k];
-            ok = ok && (f >> 6) == 2;
-            code = (code << 6) | (f & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += code < 0x100 ? char(code) : '?';
-        i += length;
-    }
-    return out;
-}
 
 // Names and dates from a file are shown in the window: no control characters.
 std::string printable(std::string text)
@@ -107,12 +65,10 @@ public:
                 return std::nullopt;
             root = false;
         }
-        if (unicode_) {
-            r_.black = latin1(r_.black);
-            r_.white = latin1(r_.white);
-        }
-        r_.black = printable(r_.black);
-        r_.white = printable(r_.white);
+        // UTF-8 where the names are valid UTF-8, whatever CA says: older programs wrote 8-bit
+        // names under any CA, or none.
+        r_.black = printable(net::readText(r_.black));
+        r_.white = printable(net::readText(r_.white));
         r_.date = printable(r_.date.substr(0, 32));
         return r_;
     }
@@ -204,8 +160,6 @@ private:
             return bad(error, "this is the record of another game than five in a row");
         if (id == "SZ" && v != "15" && v != "15:15")
             return bad(error, "only records of the 15 x 15 board are supported");
-        if (id == "CA")
-            unicode_ = v == "UTF-8" || v == "utf-8" || v == "UTF8";
         else if (id == "PB")
             r_.black = v;
         else if (id == "PW")
@@ -241,7 +195,6 @@ private:
     std::string_view s_;
     std::size_t i_ = 0;
     Record r_;
-    bool unicode_ = false;
     game board_;
 };
 
@@ -260,7 +213,7 @@ std::string today()
 std::string toSgf(const Record& r)
 {
     std::string s = "(;FF[4]GM[4]SZ[15]CA[UTF-8]AP[Pentalink]";
-    s += "PB[" + escaped(utf8(r.black)) + "]PW[" + escaped(utf8(r.white)) + "]";
+    s += "PB[" + escaped(r.black) + "]PW[" + escaped(r.white) + "]";
     if (!r.date.empty())
         s += "DT[" + escaped(r.date) + "]";
     switch (r.result) {

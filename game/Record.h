@@ -8,7 +8,7 @@
 #include <vector>
 
 // What is kept of one match: who played which colour, the moves in order, how it ended and
-// when. Names are the game's 8-bit (Latin-1) texts.
+// when. Names are UTF-8, as all the game's texts.
 struct Record {
     using Move = Stone;
     enum class Result { unfinished, black, white, draw };
@@ -26,7 +26,8 @@ struct Record {
 std::string today();
 
 // The record as a five-in-a-row game record in the smart game format that other gomoku
-// programs open: FF[4]GM[4]SZ[15], names in UTF-8, a node per move.
+// programs open: FF[4]GM[4]SZ[15]CA[UTF-8], a node per move. The reader takes names in
+// UTF-8 and, where they are not valid UTF-8, as 8-bit Windows-1252.
 std::string toSgf(const Record& r);
 
 // The main line of a game record (the first variation wherever the record branches). None,

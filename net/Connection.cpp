@@ -1,8 +1,13 @@
 #include "net/Connection.h"
 
+#include "net/Text.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +19,12 @@ int msUntil(Clock::time_point t)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::chrono::milliseconds holdTime(Kind kind, long rtt, long rttVariation)
+{
+    const auto measured = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::microseconds(rtt + 4 * rttVariation));
+    return std::clamp(measured, kind == Kind::Move ? movePause : textPause, longestPause);
 }
 
 Connection::Connection(Events& window, std::shared_ptr<tk::HandOff> ui)
@@ -155,10 +166,17 @@ bool Connection::send(int fd, const Message& m)
     return sent == data.size();
 }
 
-std::chrono::milliseconds Connection::holdFor(const Cutter& cutter)
+std::chrono::milliseconds Connection::holdFor(int fd, const Cutter& cutter)
 {
-    return cutter.heldKind() == Kind::Move ? moveGrace : grace;
+    if (cutter.held() == Cutter::Held::bare)
+        return barePause;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        info = {};
+    return holdTime(cutter.heldKind().value_or(Kind::Chat), info.tcpi_rtt, info.tcpi_rttvar);
 }
+
 
 void Connection::serve(int fd, const std::string& peerAddress, const Side& side, Arrival arrived)
 {
@@ -166,15 +184,15 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side,
     char buffer[receiveSize + 1];
     Clock::time_point& heldUntil = arrived.heldUntil;
     const auto until = [](int ms, Clock::time_point t) { return ms < 0 ? msUntil(t) : std::min(ms, msUntil(t)); };
-    for (const Message& m : arrived.messages)
-        dispatch(m, side);
+    for (Message& m : arrived.messages)
+        receive(std::move(m), side);
     while (running) {
         int ms = outgoingPass(fd);
         if (ms < 0 && leaving_)
             running = false;
         if (!running)
             break;
-        if (cutter.holding())
+        if (cutter.timed())
             ms = until(ms, heldUntil);
         if (wait(fd, POLLIN, ms)) {
             const ssize_t n = ::recv(fd, buffer, receiveSize, 0);
@@ -190,20 +208,51 @@ void Connection::serve(int fd, const std::string& peerAddress, const Side& side,
             if (n <= 0) {
                 // A message held for its rest was whole: it counts before the leaving.
                 if (auto held = cutter.flush())
-                    dispatch(*held, side);
+                    receive(*held, side);
                 running = false;
                 connected = false;
                 statusText = peerAddress + " has quit the game.";
                 showStatus();
                 break;
             }
-            for (const Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
-                dispatch(m, side);
-            heldUntil = Clock::now() + holdFor(cutter);
-        } else if (cutter.holding() && Clock::now() >= heldUntil) {
+            for (Message& m : cutter.feed(buffer, static_cast<std::size_t>(n)))
+                receive(std::move(m), side);
+            if (cutter.timed())
+                heldUntil = Clock::now() + holdFor(fd, cutter);
+        } else if (cutter.timed() && Clock::now() >= heldUntil) {
             if (auto held = cutter.flush())
-                dispatch(*held, side);
+                receive(*held, side);
         }
+    }
+}
+
+void Connection::receive(Message m, const Side& side)
+{
+    if (m.kind == Kind::Greeting || m.kind == Kind::Chat) {
+        if (m.rest)
+            text_ += m.payload;
+        else
+            text_ = m.payload;
+        m.payload = readText(text_);
+        if (m.rest)
+            return joined(m, side);
+        namesPeer_ = m.kind == Kind::Greeting && !greeted_;
+    }
+    dispatch(m, side);
+}
+
+// The window is shown the text whole again: a chat line in place of the one it showed, a
+// greeting as a later greeting is shown, naming the peer when it was the first.
+void Connection::joined(const Message& m, const Side& side)
+{
+    if (m.kind == Kind::Greeting) {
+        const std::string name = firstChars(m.payload, nameShown);
+        if (namesPeer_)
+            peerName = name;
+        handOff([&] { window_.peerGreeted(name); });
+    } else if (greeted_) {
+        chatLine = peerName + ": " + shown(m.payload);
+        handOff([&] { window_.chatContinued(chatLine); });
     }
 }
 
@@ -219,7 +268,7 @@ void Connection::dispatch(const Message& m, const Side& side)
         // neither renames the peer nor makes us queue anything.
         const bool first = !greeted_;
         greeted_ = true;
-        const std::string name = m.payload.substr(0, nameShown);
+        const std::string name = firstChars(m.payload, nameShown);
         if (first)
             peerName = name;
         Synchronize([&] {
@@ -238,7 +287,7 @@ void Connection::dispatch(const Message& m, const Side& side)
     case Kind::Chat:
         // Only a host's chat can come before its greeting (a host serves no one before theirs),
         // such as the word that its game is full: there is no name to show yet.
-        chatLine = greeted_ ? peerName + ": " + m.payload : m.payload;
+        chatLine = greeted_ ? peerName + ": " + shown(m.payload) : shown(m.payload);
         handOff([&] { window_.chatReceived(chatLine); });
         break;
     case Kind::Move:

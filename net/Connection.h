@@ -20,12 +20,24 @@ namespace net {
 // Nothing leaves sooner than this after a text: a peer that takes one receive for one message
 // would otherwise read what follows as the text's tail.
 constexpr std::chrono::milliseconds textGap{100};
-// How long a text that ended a receive waits for the rest of it. A move that may still go on
-// ("7 1" of "7 14") waits less: it is short, and the rest of a split one comes in the same
-// burst, while a move must reach the board without delay.
-constexpr std::chrono::milliseconds grace{20};
-constexpr std::chrono::milliseconds moveGrace{3};
-// A peer's name is shown with at most this many characters: room for any nickname people use,
+// How long a message that may be whole but may still go on (a text, "7 1" of "7 14") waits
+// for more: the kernel's smoothed round trip of the connection plus four times its variation,
+// as its retransmission timer counts them, within these bounds. A text waits at least 20 ms
+// (the rest of a long one may follow in segments sent back to back), a move 3 ms, since it
+// must reach the board without delay; neither waits longer than 300 ms, which a round trip
+// across an ocean stays under. Whatever comes later than that is the rest of a text (see
+// Cutter), or a new message.
+constexpr std::chrono::milliseconds textPause{20};
+constexpr std::chrono::milliseconds movePause{3};
+constexpr std::chrono::milliseconds longestPause{300};
+// A greeting with nothing after its kind byte waits this long for a name: a peer that writes
+// the kind byte alone has the rest held by Nagle's algorithm for a round trip, or up to the
+// receiver's delayed acknowledgement (500 ms at most), and an empty name is rare.
+constexpr std::chrono::milliseconds barePause{1000};
+// The wait for a held message of this kind, from the round trip and its variation in
+// microseconds.
+std::chrono::milliseconds holdTime(Kind kind, long rtt, long rttVariation);
+// A peer's name is shown with at most this many characters (not bytes): room for any nickname people use,
 // while a chat line keeps space for what was said.
 constexpr std::size_t nameShown = 32;
 // A send that makes no progress for this long ends the connection.
@@ -97,8 +109,8 @@ protected:
 
     // Serves the connection until it ends, beginning with what `arrived` before.
     void serve(int fd, const std::string& peerAddress, const Side& side, Arrival arrived = {});
-    // How long a message that may still go on is held for its rest.
-    static std::chrono::milliseconds holdFor(const Cutter& cutter);
+    // How long the message the cutter holds waits for more on the connection `fd`.
+    static std::chrono::milliseconds holdFor(int fd, const Cutter& cutter);
     // On this thread, once the peer's first greeting has been handed to the window.
     virtual void greeted() {}
     Events& window() { return window_; }
@@ -109,7 +121,11 @@ protected:
     std::string peerName; // as the first greeting gave it
 
 private:
+    // Reads a text's bytes and hands on what was received.
+    void receive(Message m, const Side& side);
     void dispatch(const Message& m, const Side& side);
+    // The rest of the peer's last text, which came after that text was handed on.
+    void joined(const Message& m, const Side& side);
     // Sends what may leave now; the milliseconds until the rest may leave, or -1.
     int outgoingPass(int fd);
     void push(Message m);
@@ -122,6 +138,8 @@ private:
     std::atomic<long long> sendLimit_{sendLimit.count()};
     std::atomic<bool> leaving_{false};
     bool greeted_ = false; // the peer has greeted on this connection
+    std::string text_;       // the bytes of the peer's last text, rest included
+    bool namesPeer_ = false; // that text is the first greeting
 };
 
 } // namespace net

@@ -44,6 +44,9 @@ public:
     // The peer asks for the next match.
     virtual void peerRestarted() = 0;
     virtual void chatReceived(const std::string& line) = 0;
+    // The rest of the peer's last chat text came after its line was shown: `line` is that line
+    // whole, to stand in its place.
+    virtual void chatContinued(const std::string& line) { chatReceived(line); }
     // A text for the status line, with its leading blank.
     virtual void statusChanged(const std::string& text) = 0;
     // The connection has failed; `text` is the whole status line (" Error: ...").

@@ -197,7 +197,7 @@ std::optional<listener::Waiting> listener::admit(int listening, const std::strin
         auto next = Clock::time_point::max();
         for (const Waiting& w : waiting) {
             fds.push_back({w.sock.fd(), POLLIN, 0});
-            next = std::min(next, w.arrived.cutter.holding() ? std::min(w.greetBy, w.arrived.heldUntil) : w.greetBy);
+            next = std::min(next, w.arrived.cutter.timed() ? std::min(w.greetBy, w.arrived.heldUntil) : w.greetBy);
         }
         wait(fds, waiting.empty() ? -1 : net::msUntil(next));
         if (!running)
@@ -214,7 +214,8 @@ std::optional<listener::Waiting> listener::admit(int listening, const std::strin
                 if (n > 0) {
                     w.received += std::size_t(n);
                     take(w.arrived, cutter.feed(buffer, std::size_t(n)));
-                    w.arrived.heldUntil = now + holdFor(cutter);
+                    if (cutter.timed())
+                        w.arrived.heldUntil = now + holdFor(w.sock.fd(), cutter);
                 } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                     // Gone, as a port scanner goes: nobody joined, nobody quits. A greeting held
                     // for its rest was whole, and counts before the leaving.
@@ -222,7 +223,7 @@ std::optional<listener::Waiting> listener::admit(int listening, const std::strin
                         take(w.arrived, {*held});
                     gone = true;
                 }
-            } else if (cutter.holding() && now >= w.arrived.heldUntil) {
+            } else if (cutter.timed() && now >= w.arrived.heldUntil) {
                 if (auto held = cutter.flush())
                     take(w.arrived, {*held});
             }

@@ -1,5 +1,7 @@
 #include "net/Protocol.h"
 
+#include "net/Text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -51,15 +53,18 @@ std::string clean(std::string text)
 
 Message greeting(const std::string& name)
 {
-    return {Kind::Greeting, clean(name.substr(0, maxText))};
+    return {Kind::Greeting, clean(name.substr(0, fitting(name, maxText)))};
 }
 
 std::vector<Message> chat(const std::string& text)
 {
     std::vector<Message> out;
     const std::string t = clean(text);
-    for (std::size_t at = 0; at < t.size(); at += maxText)
-        out.push_back({Kind::Chat, t.substr(at, maxText)});
+    for (std::size_t at = 0; at < t.size();) {
+        const std::size_t size = fitting(std::string_view(t).substr(at), maxText);
+        out.push_back({Kind::Chat, t.substr(at, size)});
+        at += size;
+    }
     return out;
 }
 
@@ -106,6 +111,26 @@ bool finalMove(const std::string& payload)
     return decimal(payload.substr(0, blank)) && decimal(row) && row != "1" && readMove(payload, column, r);
 }
 
+Cutter::Held Cutter::judge() const
+{
+    if (dropping_)
+        return Held::whole;
+    if (!held_)
+        return Held::none;
+    const Message& m = *held_;
+    int column = 0, row = 0;
+    switch (m.kind) {
+    case Kind::Greeting:
+        return m.payload.empty() ? Held::bare : Held::whole;
+    case Kind::Chat:
+        return m.payload.empty() ? Held::partial : Held::whole;
+    default:
+        // A move longer than any sender writes is not waited for: reading it at every receive
+        // would cost a copy of it each time.
+        return m.payload.size() > 16 || readMove(m.payload, column, row) ? Held::whole : Held::partial;
+    }
+}
+
 std::vector<Message> Cutter::feed(const char* data, std::size_t size)
 {
     std::vector<Message> out;
@@ -116,9 +141,10 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
         Message& m = *held_;
         const std::size_t end = payloadEnd(m.kind, data, size, i);
         const bool runs = end == size;
+        const std::size_t room = maxMessage - (m.rest ? openSize_ : 0) - m.payload.size();
         bool done = true;
-        if (m.payload.size() + (end - i) > maxMessage) {
-            m.payload.append(data + i, maxMessage - m.payload.size());
+        if (end - i > room) {
+            m.payload.append(data + i, room);
             if (runs)
                 dropping_ = m.kind;
         } else {
@@ -132,14 +158,19 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
         i = end;
     };
 
-    if (dropping_) {
+    const auto first = size > 0 ? static_cast<unsigned char>(data[0]) : 0;
+    if (open_ && first != 0 && !startsMessage(first) && first != static_cast<unsigned char>(Kind::Restart) &&
+        openSize_ < maxMessage) {
+        held_.emplace(Message{*open_, {}, true});
+        take();
+    } else if (dropping_) {
         i = payloadEnd(*dropping_, data, size, 0);
-        if (i == size)
-            return out;
-        dropping_.reset();
+        if (i < size)
+            dropping_.reset();
     } else if (held_) {
         take();
     }
+    open_.reset();
 
     while (i < size) {
         const auto b = static_cast<unsigned char>(data[i]);
@@ -157,16 +188,22 @@ std::vector<Message> Cutter::feed(const char* data, std::size_t size)
                 ++i;
         }
     }
+    state_ = judge();
     return out;
 }
 
 std::optional<Message> Cutter::flush()
 {
     dropping_.reset();
-    std::optional<Message> m;
-    if (held_)
-        m = finished(std::move(*held_));
+    state_ = Held::none;
+    if (!held_)
+        return std::nullopt;
+    Message m = finished(std::move(*held_));
     held_.reset();
+    if (m.kind == Kind::Greeting || m.kind == Kind::Chat) {
+        openSize_ = (m.rest ? openSize_ : 0) + m.payload.size();
+        open_ = m.kind;
+    }
     return m;
 }
 

@@ -10,7 +10,7 @@ scripts/setup.sh
 case "${1:-}" in
   address) dir=build-asan; sanitize=address,undefined; targets=(all) ;;
   # Debian's Qt is not built for ThreadSanitizer: only the plain C++ core's tests run under it.
-  thread) dir=build-tsan; sanitize=thread; targets=(test_threads test_loop test_protocol test_match test_table test_address test_router test_engine test_brain soak) ;;
+  thread) dir=build-tsan; sanitize=thread; targets=(test_threads test_loop test_protocol test_match test_table test_address test_router test_relay test_engine test_brain soak) ;;
   *) echo "usage: $0 address|thread" >&2; exit 2 ;;
 esac
 scripts/build.sh "$dir" -DPENTALINK_SANITIZE="$sanitize" -- "${targets[@]}"

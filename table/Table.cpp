@@ -260,6 +260,12 @@ void Table::chatReceived(const std::string& line)
     view_.peerActivity();
 }
 
+void Table::chatContinued(const std::string& line)
+{
+    view_.chatContinued(line);
+    view_.peerActivity();
+}
+
 void Table::statusChanged(const std::string& text)
 {
     view_.connectionNews(text, false);

@@ -38,6 +38,9 @@ public:
     virtual void connectionNews(const std::string& text, bool failed) = 0;
     // A line for the chat log.
     virtual void showChat(const std::string& line) = 0;
+    // The peer's last chat line went on: `line` stands in its place when it is still the last
+    // line, else it is shown as a new one.
+    virtual void chatContinued(const std::string& line) { showChat(line); }
     // The stones on the board have changed.
     virtual void showStones() = 0;
     // The stones and any banner are wiped: a match starts or the game stops.
@@ -135,6 +138,7 @@ public:
     void peerMoved(int column, int row) override;
     void peerRestarted() override;
     void chatReceived(const std::string& line) override;
+    void chatContinued(const std::string& line) override;
     void statusChanged(const std::string& text) override;
     void errorOccurred(const std::string& text) override;
 

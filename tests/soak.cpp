@@ -1,7 +1,8 @@
-// Plays matches computer against computer over 127.0.0.1 through the game's connection threads
-// and checks, after every match, that both sides saw the same moves in the same order and the
-// same result; then that no descriptor is left open and memory did not grow.
+// Plays matches computer against computer over 127.0.0.1 through the game's connection threads,
+// by way of a relay that cuts what it forwards into pieces a few milliseconds apart, and checks,
+// after every match, that both sides saw the same moves in the same order and the same result; then that no descriptor is left open and memory did not grow.
 // Usage: soak [matches]   (default 20)
+#include "Relay.h"
 #include "player/Player.h"
 #include "bot/Session.h"
 #include "net/Address.h"
@@ -89,7 +90,10 @@ void Soak::computerAgainstComputer()
         auto hostRun = std::async(std::launch::async, [&] { return hosting.run(); });
         auto ready = port.get_future();
         QVERIFY(ready.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
-        join.port = ready.get();
+        // Small gaps: every message is cut, and the matches stay quick.
+        Relay relay(ready.get(), {0, 2, 2}, 7);
+        QVERIFY(relay.port() != 0);
+        join.port = relay.port();
         bot::Session joining(*joinPlayer, std::move(join));
         auto joinRun = std::async(std::launch::async, [&] { return joining.run(); });
         // Bounded: a match at level 1 takes well under a second.

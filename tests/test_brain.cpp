@@ -631,14 +631,16 @@ void BrainTest::program()
     QVERIFY2(QRegularExpression("^(?:" + err + ")$").match(stdErr).hasMatch(), qPrintable(stdErr));
 }
 
-// The program joins a game on 127.0.0.1 as any player would, and leaves when the host does.
+// The program joins a game on 127.0.0.1 as any player would, greeting with its name in UTF-8,
+// and leaves when the host does.
 void BrainTest::joinsAndLeavesWithThePeer()
 {
     int port = 0;
     net::Socket server = reservePort(port);
     QCOMPARE(::listen(server.fd(), 1), 0);
     QProcess p;
-    p.start(BOT_PROGRAM, {"--join", "127.0.0.1", "--port", QString::number(port), "--level", "1"});
+    p.start(BOT_PROGRAM, {"--join", "127.0.0.1", "--port", QString::number(port), "--level", "1", "--name",
+                          QString::fromUtf8("Zo\u00eb \u4f60\u597d")});
     QVERIFY(p.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return readable(server.fd(), 0); }, 10000));
     net::Socket host(::accept(server.fd(), nullptr, nullptr));
@@ -654,7 +656,8 @@ void BrainTest::joinsAndLeavesWithThePeer()
             }
         return got;
     };
-    QCOMPARE(receive(9), std::string("\x0A" "Computer"));
+    const std::string greeting = "\x0A" "Zo\xC3\xAB \xE4\xBD\xA0\xE5\xA5\xBD";
+    QCOMPARE(receive(greeting.size()), greeting);
     QVERIFY(sendAll(host.fd(), "\x0A" "Host"));
     const std::string hello = "\x0B" "Hello! I play at level 1.";
     QCOMPARE(receive(hello.size()), hello);

@@ -351,7 +351,10 @@ void TestDialogs::settingsOk_data()
     QTest::newRow("empty nickname, port above") << "" << "70000" << Path::click << QByteArray("") << 65535 << "65535";
     QTest::newRow("blanks kept, negative port") << "  Bob " << "-5" << Path::click << QByteArray("  Bob ") << 0 << "0";
     QTest::newRow("Latin-1 nickname, letters")
-        << "Zo\u00eb" << "abc" << Path::keyOnButton << QByteArray("Zo\xeb") << 0 << "0";
+        << "Zo\u00eb" << "abc" << Path::keyOnButton << QByteArray("Zo\xc3\xab") << 0 << "0";
+    QTest::newRow("Hebrew and Chinese nickname")
+        << "\u05e9\u05dc\u05d5\u05dd \u4f60\u597d" << "1" << Path::click
+        << QByteArray("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe4\xbd\xa0\xe5\xa5\xbd") << 1 << "1";
     QTest::newRow("leading zeros") << "Eve" << "0042" << Path::keyOnButton << QByteArray("Eve") << 42 << "42";
     // Return where the field has no use for it: the port is settled as when the field is left.
     QTest::newRow("Return in the port, above") << "Cy" << "70000" << Path::keyInField << QByteArray("Cy") << 65535 << "65535";
@@ -551,7 +554,7 @@ void TestDialogs::namePrompt_data()
     QTest::addColumn<Path>("path");
     QTest::addColumn<QByteArray>("stored");
 
-    QTest::newRow("Enter in the name") << " Zo\u00eb " << Path::keyInField << QByteArray(" Zo\xeb ");
+    QTest::newRow("Enter in the name") << " Zo\u00eb " << Path::keyInField << QByteArray(" Zo\xc3\xab ");
     QTest::newRow("Enter on OK") << "Bob" << Path::keyOnButton << QByteArray("Bob");
     QTest::newRow("OK clicked") << "" << Path::click << QByteArray("");
     QTest::newRow("close box") << "Bob" << Path::closeBox << QByteArray("Unnamed");

@@ -31,7 +31,7 @@ std::string stored(const char* name)
 Record storedMatch()
 {
     Record r;
-    r.black = "Zo\xEB ] B";
+    r.black = "Zo\xC3\xAB ] B";
     r.white = "Bob\\";
     r.date = "2026-12-15";
     r.result = Record::Result::black;
@@ -84,6 +84,7 @@ void HistoryTest::everyResultRoundTrips()
         r.result = result;
         r.date.clear();
         r.black = "";
+        r.white = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80";
         // More than one line of moves, white first as in a match after a loss by white.
         r.moves.clear();
         for (int i = 0; i < 23; ++i)
@@ -108,12 +109,15 @@ void HistoryTest::recordsOfOtherPrograms_data()
     QTest::newRow("spaces, comments, old spelling")
         << QByteArray(" \n(\n; GaMe[4] PlayerBlack [Ann]\r\nRE[W+R] C[a \\] comment]\n; Black[ao] ;W[oa]C[x])")
         << Moves{{1, 0, 14}, {0, 14, 0}} << QByteArray("Ann") << int(Record::Result::white);
-    QTest::newRow("no size, Latin-1 name, draw")
-        << QByteArray("(;GM[4]PB[Zo\xEB]RE[0];B[aa])") << Moves{{1, 0, 0}} << QByteArray("Zo\xEB")
+    QTest::newRow("no size, 8-bit name, draw")
+        << QByteArray("(;GM[4]PB[Zo\xEB]RE[0];B[aa])") << Moves{{1, 0, 0}} << QByteArray("Zo\xC3\xAB")
         << int(Record::Result::draw);
-    QTest::newRow("UTF-8 beyond Latin-1, broken UTF-8")
-        << QByteArray("(;CA[UTF-8]PB[\xE2\x82\xAC\xC3]RE[Draw])") << Moves{} << QByteArray("??")
-        << int(Record::Result::draw);
+    QTest::newRow("UTF-8 beyond Latin-1")
+        << QByteArray("(;CA[UTF-8]PB[\xE2\x82\xAC \xE4\xBD\xA0 \xF0\x9F\x98\x80]RE[Draw])") << Moves{}
+        << QByteArray("\xE2\x82\xAC \xE4\xBD\xA0 \xF0\x9F\x98\x80") << int(Record::Result::draw);
+    QTest::newRow("broken UTF-8 is read as 8-bit")
+        << QByteArray("(;CA[UTF-8]PB[\xE2\x82\xAC\xC3]RE[Draw])") << Moves{}
+        << QByteArray("\xC3\xA2\xE2\x80\x9A\xC2\xAC\xC3\x83") << int(Record::Result::draw);
     QTest::newRow("control characters in a name")
         << QByteArray("(;PB[a\nb\x01" "c\\\nd])") << Moves{} << QByteArray("a b cd") << int(Record::Result::unfinished);
     QTest::newRow("ten thousand nested variations")

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -32,6 +33,8 @@ extern "C" int listen(int fd, int backlog)
     }
     return static_cast<int>(::syscall(SYS_listen, fd, backlog));
 }
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
 
@@ -170,6 +173,11 @@ private slots:
     void laterGreetingsNeitherStallTheHostNorRenameThePeer();
     void peerLeavesWithoutAGreeting();
     void lastMoveBeforeLeavingCounts();
+    void piecesApartInTime_data();
+    void piecesApartInTime();
+    void waitFollowsTheRoundTrip();
+    void textInAnyScript();
+    void longTextsAreShownCut();
     void failedSendShowsTheError();
     void portInUse();
     void failedListenDoesNotHoldUpAStop();
@@ -364,6 +372,115 @@ void LoopTest::lastMoveBeforeLeavingCounts()
     QVERIFY(t.until([&] { return host->finished(); }));
     QCOMPARE(w.moves, (std::vector<std::pair<int, int>>{{7, 1}}));
     QCOMPARE(w.status(), std::string(" 127.0.0.1 has quit the game."));
+}
+
+using Pieces = std::vector<std::string>;
+
+// A peer that writes a message in several writes, with Nagle's algorithm on, as a peer written
+// from a shorter description may: the pieces come 60 ms apart (a round trip, or a delayed
+// acknowledgement). The last rows are the rest of a text coming after a lost segment.
+void LoopTest::piecesApartInTime_data()
+{
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("greeting: the kind byte, then the name")
+        << Pieces{"\x0A", "Bob"} << "*** Bob" << -1 << -1;
+    QTest::newRow("move: the kind byte, then the numbers") << Pieces{"\x0A" "Bob", "\x0C", "0 0"} << "" << 0 << 0;
+    QTest::newRow("move on row 1, a byte at a time")
+        << Pieces{"\x0A" "Bob", "\x0C", "7", " ", "1"} << "" << 7 << 1;
+    QTest::newRow("move on row 14: the kind byte, then the numbers")
+        << Pieces{"\x0A" "Bob", "\x0C", "7 14"} << "" << 7 << 14;
+    QTest::newRow("chat: the kind byte, then the text") << Pieces{"\x0A" "Bob", "\x0B", "hi"} << "Bob: hi" << -1 << -1;
+    QTest::newRow("chat: the rest of the text") << Pieces{"\x0A" "Bob", "\x0B" "hello wo", "xld"} << "Bob: hello woxld"
+                                                << -1 << -1;
+    QTest::newRow("greeting: the rest of the name") << Pieces{"\x0A" "Bo", "b"} << "*** Bob" << -1
+                                                    << -1;
+}
+
+void LoopTest::piecesApartInTime()
+{
+    QFETCH(Pieces, pieces);
+    QFETCH(QString, line);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    Session t;
+    FakeWindow& w = t.w;
+    QVERIFY(t.host());
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    const int off = 0;
+    QCOMPARE(::setsockopt(peer.fd(), IPPROTO_TCP, TCP_NODELAY, &off, sizeof off), 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            t.ui.pumpFor(60ms);
+        put(peer, pieces[i]);
+    }
+    if (!line.isEmpty())
+        QVERIFY2(t.until([&] { return w.hasChat(line.toStdString()); }), w.chat.empty() ? "" : w.chat.back().c_str());
+    if (column >= 0)
+        QVERIFY(t.until([&] { return w.moves == std::vector<std::pair<int, int>>{{column, row}}; }));
+    // Nothing else came of it: no empty name, no move made of part of one.
+    QVERIFY(!w.hasChat("*** "));
+    put(peer, "\x0B" "sync");
+    QVERIFY(t.until([&] { return w.hasChat("Bob: sync"); }));
+    QCOMPARE(int(w.moves.size()), column >= 0 ? 1 : 0);
+}
+
+// How long a message that may go on waits: the round trip and four times its variation,
+// within bounds; on loopback the least.
+void LoopTest::waitFollowsTheRoundTrip()
+{
+    using net::Kind;
+    QCOMPARE(net::holdTime(Kind::Move, 40, 20), 3ms);
+    QCOMPARE(net::holdTime(Kind::Chat, 40, 20), 20ms);
+    QCOMPARE(net::holdTime(Kind::Move, 80000, 10000), 120ms);
+    QCOMPARE(net::holdTime(Kind::Greeting, 80000, 10000), 120ms);
+    QCOMPARE(net::holdTime(Kind::Chat, 250000, 40000), 300ms);
+}
+
+// A name of 40 Hebrew letters is shown with 32 of them, none cut in two; an 8-bit peer's text
+// is read as Windows-1252; UTF-8 is shown as it came.
+void LoopTest::textInAnyScript()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    QVERIFY(t.host());
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    std::string name;
+    for (int i = 0; i < 40; ++i)
+        name += "\xD7\xA9";
+    const std::string shown = name.substr(0, 2 * net::nameShown);
+    put(peer, "\x0A" + name);
+    QVERIFY2(t.until([&] { return w.hasChat("*** " + shown); }), w.chat.empty() ? "" : w.chat.back().c_str());
+    put(peer, "\x0B" "caf\xE9 \x93ok\x94");
+    QVERIFY(t.until([&] { return w.hasChat(shown + ": caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D"); }));
+    put(peer, "\x0B" "\xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80");
+    QVERIFY(t.until([&] { return w.hasChat(shown + ": \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80"); }));
+    put(peer, "\x0A" "Zo\xEB");
+    QVERIFY(t.until([&] { return w.hasChat("*** Zo\xC3\xAB"); }));
+}
+
+// Measured before: 40 chats of 64 KiB with no break kept the window busy for 1.5 s. A received
+// text is shown with its first 1,000 characters and a mark that it was cut.
+void LoopTest::longTextsAreShownCut()
+{
+    Session t;
+    FakeWindow& w = t.w;
+    QVERIFY(t.host());
+    net::Socket peer = t.player();
+    QVERIFY(peer.valid());
+    put(peer, "\x0A" "Mallory");
+    std::string flood;
+    for (int i = 0; i < 40; ++i)
+        flood += "\x0B" + std::string(64 * 1024 - 1, char('a' + i % 26));
+    put(peer, flood + "\x0B" "end");
+    QVERIFY(t.until([&] { return w.hasChat("Mallory: end"); }, 30s));
+    QCOMPARE(w.chat.size(), std::size_t(42));
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(w.chat[std::size_t(i) + 1], "Mallory: " + std::string(1000, char('a' + i % 26)) + "\u2026");
 }
 
 void LoopTest::failedSendShowsTheError()

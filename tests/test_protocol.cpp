@@ -1,5 +1,6 @@
 // Building messages, cutting received blocks into messages, and reading move payloads.
 #include "net/Protocol.h"
+#include "net/Text.h"
 
 #include <QTest>
 
@@ -8,6 +9,7 @@ using net::Message;
 using Messages = std::vector<Message>;
 Q_DECLARE_METATYPE(Messages)
 Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(net::Cutter::Held)
 
 namespace {
 
@@ -19,11 +21,14 @@ std::string bytes(std::initializer_list<int> b)
     return s;
 }
 
+// Hebrew, Chinese and an emoji.
+const std::string hello = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80 ";
+
 QString show(const Messages& ms)
 {
     QStringList out;
     for (const Message& m : ms)
-        out << QString("%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromLatin1(m.payload.c_str(), qsizetype(m.payload.size())));
+        out << QString(m.rest ? "+%1:%2" : "%1:%2").arg(int(m.kind), 2, 16, QChar('0')).arg(QString::fromUtf8(m.payload.c_str(), qsizetype(m.payload.size())));
     return out.join(" | ");
 }
 
@@ -41,11 +46,19 @@ private slots:
     void building();
     void longChatGoesInPieces();
     void controlCharactersBecomeBlanks();
+    void textInAnyScript();
+    void readingText_data();
+    void readingText();
+    void cuttingIsBlindToUtf8();
     void cutting_data();
     void cutting();
     void piecesComeOutWhole_data();
     void piecesComeOutWhole();
     void quietLineEndsWhatIsHeld();
+    void whatAHeldMessageWaitsFor_data();
+    void whatAHeldMessageWaitsFor();
+    void lateBytesAreTheRestOfAText_data();
+    void lateBytesAreTheRestOfAText();
     void movesThatCannotGoOn_data();
     void movesThatCannotGoOn();
     void readingMoves_data();
@@ -85,8 +98,88 @@ void ProtocolTest::controlCharactersBecomeBlanks()
 {
     QCOMPARE(net::chat(bytes({'a', 0x0A, 'b', 0x0C, 0x09, 0x1F, 'c'})).at(0).payload, std::string("a b   c"));
     QCOMPARE(net::greeting(bytes({'E', 'v', 0x0B, 'e'})).payload, std::string("Ev e"));
-    // Latin-1 letters are text, not control characters.
+    // Letters of 8-bit code pages and of UTF-8 are text, not control characters.
     QCOMPARE(net::clean("caf\xe9"), std::string("caf\xe9"));
+    QCOMPARE(net::clean(hello), hello);
+}
+
+// Names and texts are cut on a character's boundary, wherever the bound falls.
+void ProtocolTest::textInAnyScript()
+{
+    for (std::size_t skew = 0; skew < 4; ++skew) {
+        const std::string text = std::string(skew, 'x') + [] {
+            std::string t;
+            for (int i = 0; i < 300; ++i)
+                t += hello;
+            return t;
+        }();
+        const Messages pieces = net::chat(text);
+        std::string joined;
+        for (const Message& m : pieces) {
+            QVERIFY(m.payload.size() <= net::maxText);
+            QVERIFY(net::validUtf8(m.payload));
+            joined += m.payload;
+        }
+        QCOMPARE(joined, text);
+        const std::string name = net::greeting(text).payload;
+        QVERIFY(name.size() <= net::maxText && name.size() > net::maxText - 4);
+        QVERIFY(net::validUtf8(name));
+        QVERIFY(text.starts_with(name));
+    }
+
+    // Characters, not bytes: 1,001 Hebrew letters of two bytes each are shown as 1,000 and a mark.
+    std::string shin;
+    for (int i = 0; i < 1001; ++i)
+        shin += "\xD7\xA9";
+    QCOMPARE(net::shown(shin), shin.substr(0, 2000) + "\u2026");
+    QCOMPARE(net::shown(shin.substr(0, 2000)), shin.substr(0, 2000));
+    QCOMPARE(net::firstChars(hello, 5), std::string("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "));
+    QCOMPARE(net::firstChars("\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1), std::string("\xF0\x9F\x98\x80"));
+}
+
+// Received text is UTF-8 where it is valid UTF-8, else each byte is read as Windows-1252.
+void ProtocolTest::readingText_data()
+{
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<std::string>("text");
+    QTest::newRow("ASCII") << std::string("Bob") << std::string("Bob");
+    QTest::newRow("UTF-8") << hello << hello;
+    QTest::newRow("8-bit") << std::string("Zo\xEB") << std::string("Zo\xC3\xAB");
+    QTest::newRow("Windows-1252's own") << std::string("\x80\x93ok\x94") << std::string("\xE2\x82\xAC\xE2\x80\x9Cok\xE2\x80\x9D");
+    QTest::newRow("a byte Windows-1252 leaves out") << std::string("a\x81") << std::string("a\xEF\xBF\xBD");
+    QTest::newRow("UTF-8 cut short") << std::string("\xC3") << std::string("\xC3\x83");
+    QTest::newRow("overlong") << std::string("\xC0\xAF") << std::string("\xC3\x80\xC2\xAF");
+    QTest::newRow("a surrogate") << std::string("\xED\xA0\x80") << std::string("\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+    QTest::newRow("above U+10FFFF") << std::string("\xF4\x90\x80\x80") << std::string("\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC");
+}
+
+void ProtocolTest::readingText()
+{
+    QFETCH(std::string, bytes);
+    QFETCH(std::string, text);
+    QCOMPARE(net::readText(bytes), text);
+    QVERIFY(net::validUtf8(net::readText(bytes)));
+}
+
+// No byte of a character beyond ASCII is below 0x80, so none is a kind byte, a zero or an 'r':
+// UTF-8 text is cut as ASCII text is, wherever the receives split it.
+void ProtocolTest::cuttingIsBlindToUtf8()
+{
+    const Messages sent{net::greeting(hello), net::chat(hello + "r").at(0), net::move(1, 14), {Kind::Restart, {}},
+                        net::chat("\xF0\x9F\x98\x80").at(0)};
+    std::string line;
+    for (const Message& m : sent)
+        line += net::encode(m);
+    for (std::size_t piece = 1; piece <= 7; ++piece) {
+        net::Cutter c;
+        Messages got;
+        for (std::size_t at = 0; at < line.size(); at += piece)
+            for (Message& m : c.feed(line.data() + at, std::min(piece, line.size() - at)))
+                got.push_back(std::move(m));
+        if (auto last = c.flush())
+            got.push_back(*last);
+        QCOMPARE(show(got), show(sent));
+    }
 }
 
 void ProtocolTest::cutting_data()
@@ -127,7 +220,7 @@ void ProtocolTest::cutting()
     if (auto last = c.flush())
         got.push_back(*last);
     QCOMPARE(show(got), show(messages));
-    QVERIFY(!c.holding());
+    QCOMPARE(c.held(), net::Cutter::Held::none);
 }
 
 using Pieces = std::vector<std::string>;
@@ -179,7 +272,7 @@ void ProtocolTest::quietLineEndsWhatIsHeld()
 {
     net::Cutter c;
     QVERIFY(feed(c, bytes({0x0B}) + "hi").empty());
-    QVERIFY(c.holding());
+    QCOMPARE(c.held(), net::Cutter::Held::whole);
     const auto held = c.flush();
     QVERIFY(held);
     QCOMPARE(show({*held}), show({{Kind::Chat, "hi"}}));
@@ -199,6 +292,82 @@ void ProtocolTest::quietLineEndsWhatIsHeld()
     QCOMPARE(got.size(), std::size_t(2));
     QCOMPARE(got[0].payload.size(), net::maxMessage);
     QCOMPARE(got[1].payload, std::string("next"));
+}
+
+// A message that cannot be whole yet is never handed on by a quiet line, only by its rest (or
+// the peer leaving); one that may be whole waits for the quiet line.
+void ProtocolTest::whatAHeldMessageWaitsFor_data()
+{
+    using Held = net::Cutter::Held;
+    QTest::addColumn<std::string>("block");
+    QTest::addColumn<Held>("held");
+    QTest::newRow("a move's kind byte alone") << bytes({0x0C}) << Held::partial;
+    QTest::newRow("a move's column") << bytes({0x0C, '7'}) << Held::partial;
+    QTest::newRow("a move's column and blank") << bytes({0x0C, '7', ' '}) << Held::partial;
+    QTest::newRow("a move on row 1") << bytes({0x0C, '7', ' ', '1'}) << Held::whole;
+    QTest::newRow("a chat's kind byte alone") << bytes({0x0B}) << Held::partial;
+    QTest::newRow("a chat") << bytes({0x0B, 'h', 'i'}) << Held::whole;
+    QTest::newRow("a greeting's kind byte alone") << bytes({0x0A}) << Held::bare;
+    QTest::newRow("a greeting") << bytes({0x0A, 'B'}) << Held::whole;
+    QTest::newRow("a move that cannot go on") << bytes({0x0C, '7', ' ', '4'}) << Held::none;
+    QTest::newRow("a restart") << std::string("r") << Held::none;
+}
+
+void ProtocolTest::whatAHeldMessageWaitsFor()
+{
+    QFETCH(std::string, block);
+    QFETCH(net::Cutter::Held, held);
+    net::Cutter c;
+    feed(c, block);
+    QCOMPARE(c.held(), held);
+}
+
+// What arrives after the line went quiet on a text: bytes of no known kind are its rest.
+void ProtocolTest::lateBytesAreTheRestOfAText_data()
+{
+    QTest::addColumn<Pieces>("pieces"); // each ends in a quiet line
+    QTest::addColumn<Messages>("messages");
+    const Message rest{Kind::Chat, "ld", true};
+    QTest::newRow("a chat's rest") << Pieces{"\x0B" "hello wo", "ld"}
+                                   << Messages{{Kind::Chat, "hello wo"}, rest};
+    QTest::newRow("twice, then a move") << Pieces{"\x0B" "hello wo", "ld", " again" "\x0C" "1 2"}
+                                        << Messages{{Kind::Chat, "hello wo"}, rest, {Kind::Chat, " again", true}, {Kind::Move, "1 2"}};
+    QTest::newRow("a greeting's name after its kind byte") << Pieces{"\x0A", "Bob"}
+                                                          << Messages{{Kind::Greeting, ""}, {Kind::Greeting, "Bob", true}};
+    QTest::newRow("an r begins a restart") << Pieces{"\x0B" "hello wo", "rld"}
+                                           << Messages{{Kind::Chat, "hello wo"}, {Kind::Restart, ""}};
+    QTest::newRow("nothing joins a move") << Pieces{"\x0C" "7 1", "4"} << Messages{{Kind::Move, "7 1"}};
+    QTest::newRow("nor a text after another message") << Pieces{"\x0B" "hi" "\x0C" "1 2", "ld"}
+                                                      << Messages{{Kind::Chat, "hi"}, {Kind::Move, "1 2"}};
+    QTest::newRow("nor a text ended at a zero byte") << Pieces{std::string("\x0B" "hi\0", 4), "ld"}
+                                                     << Messages{{Kind::Chat, "hi"}};
+}
+
+void ProtocolTest::lateBytesAreTheRestOfAText()
+{
+    QFETCH(Pieces, pieces);
+    QFETCH(Messages, messages);
+    net::Cutter c;
+    Messages got;
+    for (const std::string& p : pieces) {
+        for (Message& m : feed(c, p))
+            got.push_back(std::move(m));
+        if (auto last = c.flush())
+            got.push_back(*last);
+    }
+    QCOMPARE(show(got), show(messages));
+
+    // The rest of a text is bounded with it: a peer cannot grow one text past what we keep.
+    net::Cutter flood;
+    feed(flood, "\x0B" + std::string(net::maxMessage - 10, 'a'));
+    std::size_t total = flood.flush()->payload.size();
+    for (int i = 0; i < 3; ++i) {
+        for (Message& m : feed(flood, std::string(net::receiveSize, 'b')))
+            total += m.payload.size();
+        if (auto last = flood.flush())
+            total += last->payload.size();
+    }
+    QCOMPARE(total, net::maxMessage);
 }
 
 void ProtocolTest::movesThatCannotGoOn_data()
@@ -224,7 +393,7 @@ void ProtocolTest::movesThatCannotGoOn()
     // Such a move comes out of the receive that ends with it; any other is held.
     net::Cutter c;
     QCOMPARE(feed(c, "\x0C" + payload.toStdString()).size(), std::size_t(final ? 1 : 0));
-    QCOMPARE(c.holding(), !final);
+    QCOMPARE(c.held() != net::Cutter::Held::none, !final);
 }
 
 void ProtocolTest::readingMoves_data()

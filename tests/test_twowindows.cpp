@@ -1,6 +1,7 @@
 // Two main windows in one process play each other over 127.0.0.1: one hosts, one joins.
 #include "Loopback.h"
 #include "MainWindowProbe.h"
+#include "toolkit/Text.h"
 #include "ui_Main.h"
 
 #include <QFile>
@@ -34,12 +35,12 @@ bool sameBoards(TForm1& a, TForm1& b)
 }
 
 // Alice hosts on a free loopback port and Bob joins her; true once both are greeted.
-bool meet(TForm1& host, TForm1& joiner)
+bool meet(TForm1& host, TForm1& joiner, const std::string& hostName = "Alice", const std::string& joinName = "Bob")
 {
     host.show();
     joiner.show();
-    host.setPlayerName("Alice");
-    joiner.setPlayerName("Bob");
+    host.setPlayerName(hostName);
+    joiner.setPlayerName(joinName);
     host.setServerPort(freePort());
     host.Hostgame1Click();
     const QString started = QString(" Game started at address 127.0.0.1, port %1").arg(host.serverPort());
@@ -111,6 +112,7 @@ private slots:
     void computerJoinsAndAnswers();
     void externalBrainPlaysInTheWindow();
     void recordSavedAndReplayedOffTheWire();
+    void textInAnyScript();
     void storedRecordThroughTheWindow();
     void computerTakesBackAPair();
     void computerColourFromMatchToMatch();
@@ -377,6 +379,34 @@ void TwoWindowsTest::recordSavedAndReplayedOffTheWire()
     QCOMPARE(stones(in(joiner).theGame), 0);
     QVERIFY(!in(joiner).ui.ReplayForward1->isEnabled());
     joiner.stopGame();
+}
+
+// Names and chat in Chinese, Hebrew and emoji reach the other window's log and both records as
+// they were typed.
+void TwoWindowsTest::textInAnyScript()
+{
+    QTemporaryDir dir;
+    TForm1 host(loopback), joiner;
+    const QString zoe = QString::fromUtf8("Zo\u00eb \u4f60\u597d"), shalom = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd");
+    QVERIFY(meet(host, joiner, tk::text(zoe), tk::text(shalom)));
+    QCOMPARE(log(host), QStringList{"*** " + shalom + " has joined your game."});
+    QCOMPARE(log(joiner), QStringList{"*** " + zoe + " has accepted your game."});
+    const QString said = QString::fromUtf8("\U0001F600 \u4f60\u597d \u05e9\u05dc\u05d5\u05dd");
+    in(host).ui.message->setText(said);
+    QTest::keyClick(in(host).ui.message, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(log(joiner).contains(zoe + ": " + said), 5000);
+    QVERIFY(log(host).contains(zoe + ": " + said));
+
+    QVERIFY(hostWins(host, joiner));
+    const QString hostFile = dir.filePath("host.sgf"), joinerFile = dir.filePath("joiner.sgf");
+    QVERIFY(host.saveRecord(hostFile));
+    QVERIFY(joiner.saveRecord(joinerFile));
+    QCOMPARE(fileText(hostFile), fileText(joinerFile));
+    std::string error;
+    const auto r = fromSgf(fileText(hostFile), error);
+    QVERIFY2(r, error.c_str());
+    QCOMPARE(r->black, tk::text(zoe));
+    QCOMPARE(r->white, tk::text(shalom));
 }
 
 void TwoWindowsTest::storedRecordThroughTheWindow()

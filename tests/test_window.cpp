@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,7 +32,44 @@ private slots:
     void colourOption_data();
     void colourOption();
     void handlerExceptionShowsTheErrorBox();
+    void chatLogIsBoundedBySize();
+    void restOfATextJoinsItsLine();
 };
+
+// A flood of a peer's long texts, each cut as the connection cuts it for showing: the log keeps
+// its last lines, within a bound of characters, however many come.
+void WindowTest::chatLogIsBoundedBySize()
+{
+    TForm1 w;
+    QTextDocument* log = in(w).ui.chat->document();
+    const std::string cut = "Mallory: " + std::string(1000, 'x') + "\u2026";
+    for (int i = 0; i < 400; ++i)
+        in(w).table.chatReceived(cut);
+    const int characters = log->characterCount();
+    QVERIFY2(characters <= 200000, qPrintable(QString::number(characters)));
+    QVERIFY(characters > 190000);
+    in(w).table.chatReceived("Mallory: \xF0\x9F\x98\x80 last");
+    QCOMPARE(log->lastBlock().text(), QString::fromUtf8("Mallory: \xF0\x9F\x98\x80 last"));
+    QCOMPARE(log->firstBlock().text(), QString::fromUtf8(cut));
+    QVERIFY(log->characterCount() <= 200000);
+}
+
+// The rest of the peer's text, come after its line was shown, joins that line while it is the
+// last; after another line it is a line of its own.
+void WindowTest::restOfATextJoinsItsLine()
+{
+    TForm1 w;
+    QTextDocument* log = in(w).ui.chat->document();
+    in(w).table.chatReceived("Bob: hello wo");
+    in(w).table.chatContinued("Bob: hello world");
+    QCOMPARE(in(w).ui.chat->toPlainText(), QString("Bob: hello world"));
+    in(w).table.chatContinued("Bob: hello world, again");
+    QCOMPARE(in(w).ui.chat->toPlainText(), QString("Bob: hello world, again"));
+    in(w).appendChat("Unnamed: hi");
+    in(w).table.chatContinued("Bob: hello world, again and again");
+    QCOMPARE(log->blockCount(), 3);
+    QCOMPARE(log->lastBlock().text(), QString("Bob: hello world, again and again"));
+}
 
 void WindowTest::captionAndFrame()
 {

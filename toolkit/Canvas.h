@@ -19,7 +19,7 @@ int pointsToPixels(int points);
 class Picture;
 
 // Drawing operations on a picture. Like a device canvas it keeps its font state between
-// calls; text is 8-bit (Latin-1).
+// calls; text is UTF-8.
 class Canvas {
 public:
     explicit Canvas(QImage& target) : target_(target) {}

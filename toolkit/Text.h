@@ -6,15 +6,15 @@
 
 namespace tk {
 
-// The program's texts are 8-bit (Latin-1); a character outside Latin-1 becomes "?".
+// The program's texts are UTF-8 (net/Text.h).
 inline QString qtext(const std::string& s)
 {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
 inline std::string text(const QString& s)
 {
-    const QByteArray b = s.toLatin1();
+    const QByteArray b = s.toUtf8();
     return std::string(b.constData(), std::size_t(b.size()));
 }
 

@@ -69,16 +69,19 @@ bool isText(const net::Message& m)
 }
 
 // Reads the input as messages our sender builds and cuts their bytes into receives: a cut may
-// fall anywhere, and the line may go quiet between any two messages. Between a text and what
-// follows it the sender always leaves a quiet spell, and the receiver sees it.
+// fall anywhere, and the line may go quiet between any two messages, and within a text but
+// before an 'r' (which would begin a restart). Between a text and what follows it the sender
+// always leaves a quiet spell, and the receiver sees it. The rest of a text that came after a
+// quiet spell joins it.
 void differential(const std::uint8_t* data, std::size_t size)
 {
     // Kept from input to input, emptied: growing them again each time was a good part of the cost.
-    static std::vector<net::Message> sent, got;
+    static std::vector<net::Message> sent, got, joined;
     static std::string line;
     static std::vector<std::pair<std::size_t, bool>> ends;
     sent.clear();
     got.clear();
+    joined.clear();
     line.clear();
     ends.clear();
     std::size_t i = 0;
@@ -127,16 +130,28 @@ void differential(const std::uint8_t* data, std::size_t size)
         for (net::Message& m : cutter.feed(line.data() + at, len))
             got.push_back(std::move(m));
         at += len;
-        // Where a message ends, the line may go quiet; after a text it does.
+        // Where a message ends, the line may go quiet; after a text it does. Within a text it
+        // may too, where the text so far can be whole.
         const auto here = std::find_if(ends.begin() + static_cast<std::ptrdiff_t>(end), ends.end(),
                                        [&](const auto& e) { return e.first >= at; });
-        if (here != ends.end() && here->first == at && (here->second || data[cut++ % size] & 1))
+        const bool boundary = here != ends.end() && here->first == at;
+        const bool inText = !boundary && cutter.heldKind() && cutter.heldKind() != net::Kind::Move &&
+                            cutter.held() != net::Cutter::Held::partial && line[at] != 'r';
+        if ((boundary && (here->second || data[cut++ % size] & 1)) || (inText && data[cut++ % size] & 1))
             if (auto m = cutter.flush())
                 got.push_back(*m);
     }
     if (auto m = cutter.flush())
         got.push_back(*m);
-    check(got == sent);
+    for (net::Message& m : got) {
+        if (m.rest) {
+            check(!joined.empty() && joined.back().kind == m.kind && m.kind != net::Kind::Move);
+            joined.back().payload += m.payload;
+        } else {
+            joined.push_back(std::move(m));
+        }
+    }
+    check(joined == sent);
 }
 
 } // namespace
