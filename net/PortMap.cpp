@@ -58,18 +58,34 @@ public:
         if (!devices)
             return false;
         char lan[64] = {};
+#if MINIUPNPC_API_VERSION >= 18
+        // Since API 18 (miniupnpc 2.2.8) the search gives the router's own (WAN) address too,
+        // which it asked a connected gateway for; external() then need not ask again.
+        char wan[64] = {};
+        const int kind = UPNP_GetValidIGD(devices, &urls_, &data_, lan, sizeof lan, wan, sizeof wan - 1);
+        if (kind == 1 || kind == 2)
+            wan_ = parseIPv4(wan);
+        // 1: connected; 2: connected, but its address looked reserved to the library (198.18.0.0/15
+        // does); 3: a gateway that says it is not connected, which API 17 counted in its 2. The
+        // address is judged below. 4: no gateway.
+        const int lastGateway = 3;
+#else
         const int kind = UPNP_GetValidIGD(devices, &urls_, &data_, lan, sizeof lan);
+        // 1: connected; 2: a gateway, connected by its own account but with an address reserved to
+        // the library (198.18.0.0/15 is), or not connected; the address is judged below. 3: no gateway.
+        const int lastGateway = 2;
+#endif
         freeUPNPDevlist(devices);
-        if (kind == 0)
+        if (kind <= 0) // -1: out of memory, the structures not set
             return false;
         found_ = true;
-        // 1: connected; 2: connected by its own account, but its address looked reserved to the
-        // library (198.18.0.0/15 does); the address is judged below. 3 and up: no gateway.
-        return kind <= 2;
+        return kind <= lastGateway;
     }
 
     std::optional<in_addr> external()
     {
+        if (wan_)
+            return wan_;
         char text[40] = {};
         if (UPNP_GetExternalIPAddress(urls_.controlURL, data_.first.servicetype, text) != UPNPCOMMAND_SUCCESS)
             return std::nullopt;
@@ -107,6 +123,7 @@ private:
 
     UPNPUrls urls_{};
     IGDdatas data_{};
+    std::optional<in_addr> wan_; // the router's address, as the search gave it
     bool found_ = false;
     bool permanent_ = false;
 };

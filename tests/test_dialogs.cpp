@@ -622,12 +622,17 @@ void TestDialogs::mainIgnoresInputUnderPrompt()
         QTest::keyClicks(ui.message, "hi");
         QCOMPARE(ui.message->text(), prompted ? QString() : QStringLiteral("hi"));
 
-        // "Host game" from the menu, as far as the menu opens.
+        // "Host game" from the menu, as far as the menu opens. The pointer goes to each item before
+        // the click on it, as a player's does: Qt 6.8's menus (not 6.4's) take no click while the
+        // pointer is where it was when the menu opened, and a test's click alone moves no pointer.
+        QTest::mouseMove(bar, game);
         QTest::mouseClick(bar, Qt::LeftButton, {}, game);
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::activePopupWidget() == ui.File1, !prompted);
         if (!prompted) {
-            QTest::mouseClick(ui.File1, Qt::LeftButton, {}, ui.File1->actionGeometry(ui.Hostgame1).center());
+            const QPoint host = ui.File1->actionGeometry(ui.Hostgame1).center();
+            QTest::mouseMove(ui.File1, host);
+            QTest::mouseClick(ui.File1, Qt::LeftButton, {}, host);
             QTRY_VERIFY_WITH_TIMEOUT(!ui.File1->isVisible(), waitMs);
         }
         QCOMPARE(bool(in(p.form1).hostThread()), !prompted);
