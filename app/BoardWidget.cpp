@@ -4,6 +4,7 @@
 #include "toolkit/Text.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace view {
@@ -40,6 +41,8 @@ BoardWidget::BoardWidget(QWidget* parent) : tk::Image(parent)
 void BoardWidget::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        keyboard_ = true;
+        update();
         emit mouseDown(Qt::LeftButton, e->modifiers(), centre(cursor_.x), centre(cursor_.y));
         return;
     }
@@ -49,6 +52,7 @@ void BoardWidget::keyPressEvent(QKeyEvent* e)
         return;
     }
     cursor_ = *to;
+    keyboard_ = true;
     speak();
     update();
 }
@@ -56,7 +60,7 @@ void BoardWidget::keyPressEvent(QKeyEvent* e)
 void BoardWidget::paintEvent(QPaintEvent* e)
 {
     tk::Image::paintEvent(e);
-    if (!hasFocus())
+    if (!showsCursor())
         return;
     // Over the picture, never in it: the picture stays what the game drew.
     QPainter p(this);
@@ -68,6 +72,8 @@ void BoardWidget::paintEvent(QPaintEvent* e)
 void BoardWidget::focusInEvent(QFocusEvent* e)
 {
     tk::Image::focusInEvent(e);
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+        keyboard_ = true;
     speak();
     update();
 }
@@ -76,6 +82,13 @@ void BoardWidget::focusOutEvent(QFocusEvent* e)
 {
     tk::Image::focusOutEvent(e);
     update();
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent* e)
+{
+    keyboard_ = false;
+    update();
+    tk::Image::mousePressEvent(e);
 }
 
 void BoardWidget::speak()

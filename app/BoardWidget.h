@@ -18,7 +18,8 @@ std::string cursorSpeech(const game& g, Cell at);
 
 // The board picture as a control: it takes the keyboard focus (Tab reaches it) and then shows a
 // frame on the cursor's cell. Enter or Space reports a press at the middle of that cell, just
-// as a click there does.
+// as a click there does. The frame is for keyboard play only, as desktop toolkits show focus:
+// it appears when the keyboard brings the focus in or moves the cursor, and a click hides it.
 class BoardWidget : public tk::Image {
     Q_OBJECT
 
@@ -28,18 +29,22 @@ public:
     // The board the cursor tells a screen reader about.
     void setModel(const game& g) { model_ = &g; }
     Cell cursor() const { return cursor_; }
+    // The frame is drawn: the board has the focus and the keyboard was the last to use it.
+    bool showsCursor() const { return keyboard_ && hasFocus(); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void speak();
 
     const game* model_ = nullptr;
     Cell cursor_{7, 7};
+    bool keyboard_ = false;
 };
 
 } // namespace view
