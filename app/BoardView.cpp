@@ -86,6 +86,16 @@ int bannerTopFor(int width, int height, const std::vector<Cell>& line)
     return bannerTop;
 }
 
+QRegion stoneArea(const game& g)
+{
+    QRegion area;
+    for (int y = 0; y < game::size; ++y)
+        for (int x = 0; x < game::size; ++x)
+            if (!g.isFree(x, y))
+                area += stoneRect({x, y});
+    return area;
+}
+
 void drawStones(tk::Canvas& canvas, const game& g, const tk::Picture& blackStone, const tk::Picture& whiteStone)
 {
     for (int y = 0; y < game::size; ++y)

@@ -49,17 +49,23 @@ public:
     // Whether hosting asks the home router to open the port (on unless --no-upnp).
     void setPortMapping(bool on) { hosting_.mapPort = on; }
 
-    // The player's settings
+    // The player's settings, remembered from run to run with the display choices.
     std::string playerName() const override { return table_.playerName(); }
-    void setPlayerName(const std::string& name) override { table_.setPlayerName(name); }
+    void setPlayerName(const std::string& name) override;
     std::int32_t serverPort() const override { return serverPort_; }
-    void setServerPort(std::int32_t port) override { serverPort_ = port; }
+    void setServerPort(std::int32_t port) override;
+    // Hosts on `port` for this run only (the command line's --port).
+    void hostOnPortThisRun(std::int32_t port) { serverPort_ = port; }
+    std::string lastJoinAddress() const override { return lastJoin_.first; }
+    std::int32_t lastJoinPort() const override { return lastJoin_.second; }
     void joinGame(const std::string& address, std::int32_t port) override;
 
     // What the table shows
     void turn(const Turn& t) override;
     void ended(const Ended& e) override;
     void joined(const Joined& j) override;
+    void sides(const Sides& s) override;
+    void left(const Left& l) override;
     void connectionNews(const std::string& text, bool failed) override;
     void showChat(const std::string& line) override { appendChat(line); }
     void showStones() override { drawStones(); }
@@ -85,6 +91,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Closing the window while a peer is connected asks first, as Exit does.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     friend struct MainWindowProbe; // the tests' view of the window's insides
@@ -93,6 +101,9 @@ private:
     void FormShow();
 
     // Game control and chat
+    // Asks the player whether to drop the connected peer; true without a question when no
+    // peer is connected.
+    bool mayDropPeer();
     void sendChat();
     void startJoining(const std::string& address, std::int32_t port);
 
@@ -109,6 +120,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     Table table_;
     std::int32_t serverPort_ = 0;
+    std::pair<std::string, std::int32_t> lastJoin_{std::string(), 2002};
     tk::Picture* boardPicture = nullptr;
     tk::Picture cleanBoard;
     net::AddressLookup hostLookup_;

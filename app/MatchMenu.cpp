@@ -54,6 +54,11 @@ void TForm1::setUpMatchMenu()
     connect(ui->MarkLast1, &QAction::toggled, this, redraw);
     connect(ui->Numbers1, &QAction::toggled, this, redraw);
     connect(ui->Undo1, &QAction::triggered, this, &TForm1::undo);
+    connect(ui->LeaveGame1, &QAction::triggered, this, [this] {
+        // The peer is dropped as by Host game, and the program goes on without a game.
+        stopGame();
+        setStatus(texts::leftGame);
+    });
     connect(ui->SaveRecord1, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, "Save record", "match.sgf", "Game records (*.sgf)");
         if (!path.isEmpty())
@@ -82,6 +87,9 @@ void TForm1::updateMatchMenu()
 {
     const game& g = table_.board();
     ui->Undo1->setEnabled(table_.canUndo());
+    ui->LeaveGame1->setEnabled(table_.gameOn());
+    // A game that still waits for its peer gives way to a record; a connected one does not.
+    ui->OpenRecord1->setEnabled(!isConnected());
     ui->SaveRecord1->setEnabled(replay_ || lastRecord_ || (isConnected() && !g.moves().empty()));
     for (QAction* a : {ui->ReplayStart1, ui->ReplayBack1, ui->ReplayForward1, ui->ReplayEnd1})
         a->setEnabled(bool(replay_));
@@ -118,6 +126,16 @@ void TForm1::joined(const Joined& j)
 {
     peerName_ = j.name;
     appendChat(texts::joined(j));
+}
+
+void TForm1::sides(const Sides& s)
+{
+    appendChat(texts::sides(s));
+}
+
+void TForm1::left(const Left& l)
+{
+    appendChat(texts::left(l));
 }
 
 void TForm1::ended(const Ended& e)

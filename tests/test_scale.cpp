@@ -39,6 +39,7 @@ class ScaleTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void initTestCase();
     void pictures();
     void stonesAreTheArtPixelForPixel();
@@ -46,6 +47,9 @@ private slots:
     void bannerIsDrawnAtTheScreensSize();
     void clickMapsToTheSameCell_data();
     void clickMapsToTheSameCell();
+
+private:
+    FreshSettings settings_;
 };
 
 void ScaleTest::initTestCase()
