@@ -28,6 +28,9 @@ std::optional<Cell> cellAt(int x, int y)
 {
     // Integer division truncates toward zero, so the margin pixels 0 and 1 still fall in
     // the first cell.
+    // Left of or above the picture (the coordinates' margin) is no cell.
+    if (x < 0 || y < 0)
+        return std::nullopt;
     const int column = (x - firstCell) / pitch;
     const int row = (y - firstCell) / pitch;
     if (!game::onBoard(column, row))

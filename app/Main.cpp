@@ -324,7 +324,7 @@ void TForm1::describeBoard()
     std::optional<Stone> last;
     if (!g.moves().empty())
         last = g.moves().back();
-    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(g, last)));
+    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(g, last, ui->im->coordinates())));
 }
 
 // ---- What the table shows ----

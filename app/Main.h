@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -150,6 +152,9 @@ private:
     void updateMatchMenu();
     // Checks the menu's colour for the computer game.
     void showSide();
+    // Shows the board at the size and with the coordinates the menu has checked, and lays the
+    // window out round it.
+    void showBoardView();
     void drawMarks();
     // The banner of the match that has ended, where it hides none of the winning line.
     void drawBanner();
@@ -159,6 +164,8 @@ private:
     void replayStep(void (Replay::*step)());
 
     view::Marks marks_;
+    // The controls below the board as laid out at 100%, which a bigger board moves down.
+    std::vector<std::pair<QWidget*, QRect>> belowBoard_;
     std::string banner_; // of the match that has ended
     std::string peerName_;
     std::optional<Record> lastRecord_;
