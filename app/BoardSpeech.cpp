@@ -11,12 +11,18 @@ std::string colourName(int colour, bool capital)
 
 } // namespace
 
-std::string boardSpeech(const game& g, const std::optional<Stone>& last)
+std::string cellWords(int column, int row, bool coordinates)
+{
+    if (coordinates)
+        return char('A' + column) + std::to_string(row + 1);
+    return "column " + std::to_string(column + 1) + ", row " + std::to_string(row + 1);
+}
+
+std::string boardSpeech(const game& g, const std::optional<Stone>& last, bool coordinates)
 {
     std::string s = "No stones yet.";
     if (last)
-        s = colourName(last->colour, true) + " played column " + std::to_string(last->x + 1) + ", row " +
-            std::to_string(last->y + 1) + ".";
+        s = colourName(last->colour, true) + " played " + cellWords(last->x, last->y, coordinates) + ".";
     const int winner = g.winner();
     if (winner == 0 || winner == 1)
         return s + " " + colourName(winner, true) + " has five in a row.";

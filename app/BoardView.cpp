@@ -28,6 +28,9 @@ std::optional<Cell> cellAt(int x, int y)
 {
     // Integer division truncates toward zero, so the margin pixels 0 and 1 still fall in
     // the first cell.
+    // Left of or above the picture (the coordinates' margin) is no cell.
+    if (x < 0 || y < 0)
+        return std::nullopt;
     const int column = (x - firstCell) / pitch;
     const int row = (y - firstCell) / pitch;
     if (!game::onBoard(column, row))
@@ -84,6 +87,16 @@ int bannerTopFor(int width, int height, const std::vector<Cell>& line)
             if (top >= 0 && top + height < cleanPixels && clear(top))
                 return top;
     return bannerTop;
+}
+
+QRegion stoneArea(const game& g)
+{
+    QRegion area;
+    for (int y = 0; y < game::size; ++y)
+        for (int x = 0; x < game::size; ++x)
+            if (!g.isFree(x, y))
+                area += stoneRect({x, y});
+    return area;
 }
 
 void drawStones(tk::Canvas& canvas, const game& g, const tk::Picture& blackStone, const tk::Picture& whiteStone)

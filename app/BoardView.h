@@ -3,6 +3,8 @@
 #include "game/Game.h"
 #include "game/Record.h"
 
+#include <QRegion>
+
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,8 @@ struct Marks {
 void drawMarks(tk::Canvas& canvas, const std::vector<Record::Move>& moves, Marks marks);
 // Draws every stone of the board.
 void drawStones(tk::Canvas& canvas, const game& g, const tk::Picture& blackStone, const tk::Picture& whiteStone);
+// The pixels the stones on the board cover.
+QRegion stoneArea(const game& g);
 // Rings the stones of the winning line.
 void drawLine(tk::Canvas& canvas, const std::vector<Cell>& line);
 // The top edge of a banner of this size, centred across the board: in the middle when the

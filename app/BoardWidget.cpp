@@ -1,9 +1,12 @@
 #include "app/BoardWidget.h"
 
+#include "app/BoardSpeech.h"
 #include "game/Game.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Text.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace view {
@@ -25,11 +28,10 @@ std::optional<Cell> cursorStep(Cell from, int qtKey)
     return to;
 }
 
-std::string cursorSpeech(const game& g, Cell at)
+std::string cursorSpeech(const game& g, Cell at, bool coordinates)
 {
     const int stone = g.at(at.x, at.y);
-    return "column " + std::to_string(at.x + 1) + ", row " + std::to_string(at.y + 1) + ", " +
-           (stone == 1 ? "black" : stone == 0 ? "white" : "empty");
+    return cellWords(at.x, at.y, coordinates) + ", " + (stone == 1 ? "black" : stone == 0 ? "white" : "empty");
 }
 
 BoardWidget::BoardWidget(QWidget* parent) : tk::Image(parent)
@@ -40,6 +42,8 @@ BoardWidget::BoardWidget(QWidget* parent) : tk::Image(parent)
 void BoardWidget::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        keyboard_ = true;
+        update();
         emit mouseDown(Qt::LeftButton, e->modifiers(), centre(cursor_.x), centre(cursor_.y));
         return;
     }
@@ -49,17 +53,36 @@ void BoardWidget::keyPressEvent(QKeyEvent* e)
         return;
     }
     cursor_ = *to;
+    keyboard_ = true;
     speak();
     update();
+}
+
+void BoardWidget::setCoordinates(bool on)
+{
+    setScale(zoom(), on ? coordinatesMargin : 0);
+    speak();
 }
 
 void BoardWidget::paintEvent(QPaintEvent* e)
 {
     tk::Image::paintEvent(e);
-    if (!hasFocus())
-        return;
     // Over the picture, never in it: the picture stays what the game drew.
     QPainter p(this);
+    p.scale(zoom(), zoom());
+    p.translate(margin(), margin());
+    if (coordinates()) {
+        p.setFont(tk::uiFont(10, true));
+        for (int i = 0; i < game::size; ++i) {
+            const int middle = pitch * i + firstCell;
+            p.drawText(QRect(middle, -coordinatesMargin, pitch, coordinatesMargin), Qt::AlignCenter,
+                       QString(QChar('A' + i)));
+            p.drawText(QRect(-coordinatesMargin, middle, coordinatesMargin - 2, pitch), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(i + 1));
+        }
+    }
+    if (!showsCursor())
+        return;
     p.setPen(QPen(QColor(30, 90, 220), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(pitch * cursor_.x + firstCell + 1, pitch * cursor_.y + firstCell + 1, pitch - 2, pitch - 2));
@@ -68,6 +91,8 @@ void BoardWidget::paintEvent(QPaintEvent* e)
 void BoardWidget::focusInEvent(QFocusEvent* e)
 {
     tk::Image::focusInEvent(e);
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+        keyboard_ = true;
     speak();
     update();
 }
@@ -78,10 +103,17 @@ void BoardWidget::focusOutEvent(QFocusEvent* e)
     update();
 }
 
+void BoardWidget::mousePressEvent(QMouseEvent* e)
+{
+    keyboard_ = false;
+    update();
+    tk::Image::mousePressEvent(e);
+}
+
 void BoardWidget::speak()
 {
     if (model_)
-        setAccessibleDescription(tk::qtext(cursorSpeech(*model_, cursor_)));
+        setAccessibleDescription(tk::qtext(cursorSpeech(*model_, cursor_, coordinates())));
 }
 
 } // namespace view

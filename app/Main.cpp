@@ -4,16 +4,20 @@
 #include "app/BoardView.h"
 #include "dialogs/Entername.h"
 #include "dialogs/Settings.h"
+#include "table/Texts.h"
 #include "toolkit/Keys.h"
 #include "toolkit/QtHandOff.h"
 #include "toolkit/Text.h"
 #include "ui_Main.h"
 
+#include <QCloseEvent>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 
 #include <QScrollBar>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -29,6 +33,11 @@ constexpr int chatCharacters = 200000;
 constexpr qreal chatHangingIndent = 16;
 
 const QColor silver(192, 192, 192);
+
+const char* const nameKey = "player/name";
+const char* const portKey = "player/port";
+const char* const joinAddressKey = "join/address";
+const char* const joinPortKey = "join/port";
 
 } // namespace
 
@@ -85,8 +94,10 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    table_.setPlayerName("Unnamed");
-    serverPort_ = 2002;
+    const QSettings stored;
+    table_.setPlayerName(tk::text(stored.value(nameKey, "Unnamed").toString()));
+    serverPort_ = stored.value(portKey, 2002).toInt();
+    lastJoin_ = {tk::text(stored.value(joinAddressKey).toString()), stored.value(joinPortKey, 2002).toInt()};
     saveCleanBoard();
     describeBoard();
     ui->status->setAccessibleDescription(ui->status->text().trimmed());
@@ -157,6 +168,18 @@ void TForm1::stopGame()
     table_.stopGame();
 }
 
+bool TForm1::mayDropPeer()
+{
+    if (!isConnected())
+        return true;
+    QMessageBox question(QMessageBox::Question, windowTitle(), tk::qtext(texts::dropPeer(peerName_)),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    // Return goes ahead, as the player asked; Escape keeps the game.
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
 bool TForm1::isConnected() const
 {
     return table_.isConnected();
@@ -173,28 +196,48 @@ void TForm1::sendChat()
 void TForm1::startHosting()
 {
     table_.startHosting(hostLookup_, serverPort_, hosting_);
+    updateMatchMenu();
 }
 
 void TForm1::startJoining(const std::string& address, std::int32_t port)
 {
     table_.startJoining(address, port);
+    updateMatchMenu();
+}
+
+void TForm1::setPlayerName(const std::string& name)
+{
+    table_.setPlayerName(name);
+    QSettings().setValue(nameKey, tk::qtext(name));
+}
+
+void TForm1::setServerPort(std::int32_t port)
+{
+    serverPort_ = port;
+    QSettings().setValue(portKey, port);
 }
 
 void TForm1::joinGame(const std::string& address, std::int32_t port)
 {
+    lastJoin_ = {address, port};
+    QSettings stored;
+    stored.setValue(joinAddressKey, tk::qtext(address));
+    stored.setValue(joinPortKey, port);
     stopGame();
     startJoining(address, port);
 }
 
 void TForm1::Hostgame1Click()
 {
+    if (!mayDropPeer())
+        return;
     stopGame();
     startHosting();
 }
 
 void TForm1::Joingame1Click()
 {
-    if (connectDialog_)
+    if (connectDialog_ && mayDropPeer())
         connectDialog_->showDialog();
 }
 
@@ -206,8 +249,17 @@ void TForm1::Playersettings1Click()
 
 void TForm1::Exit1Click()
 {
+    if (!mayDropPeer())
+        return;
     stopGame();
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    if (!mayDropPeer())
+        return e->ignore();
+    QMainWindow::closeEvent(e);
 }
 
 void TForm1::SpeedButton1Click()
@@ -254,6 +306,8 @@ void TForm1::drawBanner()
     const int top = view::bannerTopFor(width, canvas.textHeight(), line);
     canvas.font.color = Qt::black;
     canvas.textOut(226 - half, top + 1, banner_);
+    // Over stones a dark outline keeps the white letters legible; the board's wood needs none.
+    canvas.textOutline(225 - half, top, banner_, view::stoneArea(table_.board()));
     canvas.font.color = Qt::white;
     canvas.textOut(225 - half, top, banner_);
     canvas.font.color = Qt::black;
@@ -273,7 +327,7 @@ void TForm1::describeBoard()
     std::optional<Stone> last;
     if (!g.moves().empty())
         last = g.moves().back();
-    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(g, last)));
+    ui->im->setAccessibleDescription(tk::qtext(boardSpeech(g, last, ui->im->coordinates())));
 }
 
 // ---- What the table shows ----

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -49,17 +51,23 @@ public:
     // Whether hosting asks the home router to open the port (on unless --no-upnp).
     void setPortMapping(bool on) { hosting_.mapPort = on; }
 
-    // The player's settings
+    // The player's settings, remembered from run to run with the display choices.
     std::string playerName() const override { return table_.playerName(); }
-    void setPlayerName(const std::string& name) override { table_.setPlayerName(name); }
+    void setPlayerName(const std::string& name) override;
     std::int32_t serverPort() const override { return serverPort_; }
-    void setServerPort(std::int32_t port) override { serverPort_ = port; }
+    void setServerPort(std::int32_t port) override;
+    // Hosts on `port` for this run only (the command line's --port).
+    void hostOnPortThisRun(std::int32_t port) { serverPort_ = port; }
+    std::string lastJoinAddress() const override { return lastJoin_.first; }
+    std::int32_t lastJoinPort() const override { return lastJoin_.second; }
     void joinGame(const std::string& address, std::int32_t port) override;
 
     // What the table shows
     void turn(const Turn& t) override;
     void ended(const Ended& e) override;
     void joined(const Joined& j) override;
+    void sides(const Sides& s) override;
+    void left(const Left& l) override;
     void connectionNews(const std::string& text, bool failed) override;
     void showChat(const std::string& line) override { appendChat(line); }
     void chatContinued(const std::string& line) override;
@@ -86,6 +94,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Closing the window while a peer is connected asks first, as Exit does.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     friend struct MainWindowProbe; // the tests' view of the window's insides
@@ -94,6 +104,9 @@ private:
     void FormShow();
 
     // Game control and chat
+    // Asks the player whether to drop the connected peer; true without a question when no
+    // peer is connected.
+    bool mayDropPeer();
     void sendChat();
     void startJoining(const std::string& address, std::int32_t port);
 
@@ -110,6 +123,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     Table table_;
     std::int32_t serverPort_ = 0;
+    std::pair<std::string, std::int32_t> lastJoin_{std::string(), 2002};
     tk::Picture* boardPicture = nullptr;
     tk::Picture cleanBoard;
     net::AddressLookup hostLookup_;
@@ -140,6 +154,9 @@ private:
     void updateMatchMenu();
     // Checks the menu's colour for the computer game.
     void showSide();
+    // Shows the board at the size and with the coordinates the menu has checked, and lays the
+    // window out round it.
+    void showBoardView();
     void drawMarks();
     // The banner of the match that has ended, where it hides none of the winning line.
     void drawBanner();
@@ -149,6 +166,8 @@ private:
     void replayStep(void (Replay::*step)());
 
     view::Marks marks_;
+    // The controls below the board as laid out at 100%, which a bigger board moves down.
+    std::vector<std::pair<QWidget*, QRect>> belowBoard_;
     std::string banner_; // of the match that has ended
     std::string peerName_;
     std::optional<Record> lastRecord_;

@@ -17,6 +17,8 @@ namespace {
 const char* const lastMoveKey = "board/lastMove";
 const char* const numbersKey = "board/numbers";
 const char* const colourKey = "computer/colour";
+const char* const coordinatesKey = "board/coordinates";
+const char* const sizeKey = "board/size"; // percent
 
 } // namespace
 
@@ -29,6 +31,28 @@ void TForm1::setUpMatchMenu()
                 .value_or(computer::Side::alternate);
     ui->MarkLast1->setChecked(marks_.last);
     ui->Numbers1->setChecked(marks_.numbers);
+    ui->Coordinates1->setChecked(stored.value(coordinatesKey, false).toBool());
+    const int percent = stored.value(sizeKey, 100).toInt();
+
+    auto* sizes = new QActionGroup(this);
+    for (auto [action, size] : {std::pair{ui->Size100, 100}, std::pair{ui->Size150, 150}, std::pair{ui->Size200, 200}}) {
+        sizes->addAction(action);
+        action->setData(size);
+        action->setChecked(size == percent);
+        connect(action, &QAction::triggered, this, [this, size] {
+            QSettings().setValue(sizeKey, size);
+            showBoardView();
+        });
+    }
+    connect(ui->Coordinates1, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(coordinatesKey, on);
+        showBoardView();
+    });
+    for (QWidget* w : {static_cast<QWidget*>(ui->Panel3), static_cast<QWidget*>(ui->Panel1), static_cast<QWidget*>(ui->panel4),
+                       static_cast<QWidget*>(ui->status), static_cast<QWidget*>(ui->chat), static_cast<QWidget*>(ui->message),
+                       static_cast<QWidget*>(ui->SpeedButton1)})
+        belowBoard_.emplace_back(w, w->geometry());
+    showBoardView();
 
     auto* colours = new QActionGroup(this);
     const std::pair<QAction*, computer::Side> sides[] = {{ui->ColourBlack1, computer::Side::black},
@@ -54,6 +78,11 @@ void TForm1::setUpMatchMenu()
     connect(ui->MarkLast1, &QAction::toggled, this, redraw);
     connect(ui->Numbers1, &QAction::toggled, this, redraw);
     connect(ui->Undo1, &QAction::triggered, this, &TForm1::undo);
+    connect(ui->LeaveGame1, &QAction::triggered, this, [this] {
+        // The peer is dropped as by Host game, and the program goes on without a game.
+        stopGame();
+        setStatus(texts::leftGame);
+    });
     connect(ui->SaveRecord1, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, "Save record", "match.sgf", "Game records (*.sgf)");
         if (!path.isEmpty())
@@ -78,10 +107,43 @@ void TForm1::showSide()
     ui->ColourAlternate1->setChecked(side_ == computer::Side::alternate);
 }
 
+void TForm1::showBoardView()
+{
+    const QAction* checked = ui->Size100->actionGroup()->checkedAction();
+    const qreal zoom = (checked ? checked->data().toInt() : 100) / 100.0;
+    // The stones are drawn at the board picture's resolution.
+    ui->black->setScale(zoom);
+    ui->white->setScale(zoom);
+    if (ui->im->setScale(zoom, ui->im->margin())) {
+        saveCleanBoard();
+        redrawBoard();
+    }
+    ui->im->setCoordinates(ui->Coordinates1->isChecked());
+    describeBoard();
+
+    // Everything below the board moves down by what it grew, and widens as much.
+    const int grown = ui->im->width() - view::boardPixels;
+    ui->client->setFixedSize(ui->im->width(), 607 + grown);
+    for (const auto& [w, at] : belowBoard_) {
+        const bool inPanel = w->parentWidget() == ui->Panel1;
+        QRect r = at;
+        if (w == ui->SpeedButton1)
+            r.translate(grown, 0);
+        else
+            r.setWidth(at.width() + grown);
+        if (!inPanel)
+            r.translate(0, grown);
+        w->setGeometry(r);
+    }
+}
+
 void TForm1::updateMatchMenu()
 {
     const game& g = table_.board();
     ui->Undo1->setEnabled(table_.canUndo());
+    ui->LeaveGame1->setEnabled(table_.gameOn());
+    // A game that still waits for its peer gives way to a record; a connected one does not.
+    ui->OpenRecord1->setEnabled(!isConnected());
     ui->SaveRecord1->setEnabled(replay_ || lastRecord_ || (isConnected() && !g.moves().empty()));
     for (QAction* a : {ui->ReplayStart1, ui->ReplayBack1, ui->ReplayForward1, ui->ReplayEnd1})
         a->setEnabled(bool(replay_));
@@ -118,6 +180,16 @@ void TForm1::joined(const Joined& j)
 {
     peerName_ = j.name;
     appendChat(texts::joined(j));
+}
+
+void TForm1::sides(const Sides& s)
+{
+    appendChat(texts::sides(s));
+}
+
+void TForm1::left(const Left& l)
+{
+    appendChat(texts::left(l));
 }
 
 void TForm1::ended(const Ended& e)

@@ -10,6 +10,7 @@ ParsedOptions readOptions(const QStringList& arguments)
     parser.setApplicationDescription("Five in a row for two players over the network.");
     const QCommandLineOption address("address", "Host games on this IPv4 address instead of the computer's own.",
                                      "A.B.C.D");
+    const QCommandLineOption port("port", "Host games on this TCP port for this run (0: the system chooses one).", "P");
     const QCommandLineOption computer("computer", "Play against the computer on this computer.");
     const QCommandLineOption level("level", "How strongly the computer plays, 1 to 5 (default 4).", "L", "4");
     const QCommandLineOption noUpnp("no-upnp", "Do not ask the home router (UPnP, NAT-PMP) to open the port while hosting.");
@@ -19,7 +20,7 @@ ParsedOptions readOptions(const QStringList& arguments)
                                     "COMMAND");
 
     ParsedOptions r;
-    if (!tk::readCommandLine(parser, {address, computer, level, noUpnp, color, engine}, arguments, r))
+    if (!tk::readCommandLine(parser, {address, port, computer, level, noUpnp, color, engine}, arguments, r))
         return r;
     const auto bad = [&r](const QString& text) {
         static_cast<tk::Outcome&>(r) = tk::mistake(text);
@@ -30,6 +31,13 @@ ParsedOptions readOptions(const QStringList& arguments)
     if (!r.options.hostLookup)
         return bad("--address: " + QString::fromStdString(error));
     r.options.mapPort = !parser.isSet(noUpnp);
+    if (parser.isSet(port)) {
+        bool number = false;
+        const int p = parser.value(port).toInt(&number);
+        if (!number || p < 0 || p > 65535)
+            return bad("--port needs a number from 0 to 65535, not \"" + parser.value(port) + "\"");
+        r.options.port = p;
+    }
     if (parser.isSet(level) && !parser.isSet(computer))
         return bad("--level goes with --computer");
     if (parser.isSet(color) && !parser.isSet(computer))

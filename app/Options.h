@@ -12,6 +12,8 @@ struct Options {
     net::AddressLookup hostLookup;
     // Play against the computer at this level (1 to 5); 0: no.
     int computerLevel = 0;
+    // Host on this port for this run (0: the system chooses); none: the port in the settings.
+    std::optional<std::int32_t> port;
     // Ask the home router to open the hosting port.
     bool mapPort = true;
     // The player's colour against the computer, when the command line chooses it.

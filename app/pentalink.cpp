@@ -48,6 +48,8 @@ int main(int argc, char** argv)
         TForm4 form4(form1, form1);
         form1.attachDialogs(form2, form3, form4);
         form1.setPortMapping(options.mapPort);
+        if (options.port)
+            form1.hostOnPortThisRun(*options.port);
         if (options.computerLevel > 0)
             form1.playComputer(options.computerLevel, options.side, options.engine);
         form1.show();

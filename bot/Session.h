@@ -57,6 +57,8 @@ public:
     void turn(const Turn&) override {}
     void ended(const Ended&) override {}
     void showChat(const std::string&) override {}
+    void sides(const Sides&) override {}
+    void left(const Left&) override {}
     void showStones() override {}
     void showEmptyBoard() override {}
     void peerActivity() override {}

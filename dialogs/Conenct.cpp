@@ -11,6 +11,9 @@ TForm3::TForm3(PlayerSettings& settings, QWidget& mainWindow)
     ui->setupUi(this);
     fixSize();
     setAcceptButton(ui->Button1);
+    setFirstField(ui->ip);
+    ui->ip->setText(tk::qtext(settings_.lastJoinAddress()));
+    ui->port->setValue(settings_.lastJoinPort());
     connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
     tk::onKeyDown(ui->ip, [this](int key, Qt::KeyboardModifiers shift) { ipKeyDown(key, shift); });

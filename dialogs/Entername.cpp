@@ -14,6 +14,9 @@ TForm4::TForm4(PlayerSettings& settings, QWidget& mainWindow)
     ui->setupUi(this);
     fixSize();
     setAcceptButton(ui->Button1);
+    setFirstField(ui->name);
+    // The name of the last run, which Return accepts and typing replaces.
+    ui->name->setText(tk::qtext(settings_.playerName()));
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     tk::onKeyDown(ui->name, [this](int key, Qt::KeyboardModifiers shift) { nameKeyDown(key, shift); });
     tk::onKeyDown(ui->Button1, [this](int key, Qt::KeyboardModifiers shift) { Button1KeyDown(key, shift); });

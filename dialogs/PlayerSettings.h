@@ -12,6 +12,9 @@ public:
     virtual void setPlayerName(const std::string& name) = 0;
     virtual std::int32_t serverPort() const = 0;
     virtual void setServerPort(std::int32_t port) = 0;
+    // The game last joined, for the connect dialog to offer: no address before the first join.
+    virtual std::string lastJoinAddress() const = 0;
+    virtual std::int32_t lastJoinPort() const = 0;
     // Stops the current game and joins the one at this address and port.
     virtual void joinGame(const std::string& address, std::int32_t port) = 0;
 };

@@ -12,6 +12,7 @@ TForm2::TForm2(PlayerSettings& settings, QWidget& mainWindow)
     ui->setupUi(this);
     fixSize();
     setAcceptButton(ui->Button1);
+    setFirstField(ui->name);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
 }

@@ -32,3 +32,17 @@ struct Joined {
     std::string name;
     bool hosting; // we host: the peer has joined our game, else it accepted our joining
 };
+
+// Who plays which colour in the match that starts, and who moves first: told when the peer has
+// greeted and at each new match.
+struct Sides {
+    std::string me;
+    std::string peer;
+    int myColour; // 1 black, 0 white
+    bool meFirst;
+};
+
+// The peer has said goodbye and left.
+struct Left {
+    std::string name;
+};

@@ -54,6 +54,7 @@ void Table::setPeer(std::unique_ptr<Peer> peer, bool hosting)
     forgetCurrent();
     peer_ = std::move(peer);
     hosting_ = hosting;
+    peerLeft_ = false;
 }
 
 void Table::startHosting(const net::AddressLookup& lookup, std::int32_t port, const net::Hosting& hosting)
@@ -157,6 +158,7 @@ void Table::askNext()
     peer_->askNext();
     match_.newMatch();
     view_.showEmptyBoard();
+    tellSides();
     updateStatus();
     view_.matchStarted();
 }
@@ -231,7 +233,13 @@ void Table::peerGreeted(const std::string& name)
     peerName_ = name;
     match_.greet();
     view_.joined({name, hosting_});
+    tellSides();
     updateStatus();
+}
+
+void Table::tellSides()
+{
+    view_.sides({playerName_, peerName_, board_.myColor, board_.turn == board_.myColor});
 }
 
 void Table::peerMoved(int column, int row)
@@ -248,6 +256,7 @@ void Table::peerRestarted()
     if (!match_.peerAsksNext())
         return;
     view_.showEmptyBoard();
+    tellSides();
     updateStatus();
     view_.peerActivity();
     view_.matchStarted();
@@ -269,6 +278,11 @@ void Table::chatContinued(const std::string& line)
 void Table::statusChanged(const std::string& text)
 {
     view_.connectionNews(text, false);
+    // Only a peer that has greeted can say goodbye; a failure is no goodbye.
+    if (ended() && !peerName_.empty() && !peerLeft_) {
+        peerLeft_ = true;
+        view_.left({peerName_});
+    }
     updateStatus();
 }
 

@@ -33,6 +33,10 @@ public:
     virtual void ended(const Ended& e) = 0;
     // The peer has greeted.
     virtual void joined(const Joined& j) = 0;
+    // The colours of the match that starts.
+    virtual void sides(const Sides& s) = 0;
+    // The greeted peer has left.
+    virtual void left(const Left& l) = 0;
     // The connection's own news, a whole status line: its progress, the peer leaving, or its
     // failure.
     virtual void connectionNews(const std::string& text, bool failed) = 0;
@@ -92,6 +96,8 @@ public:
     // Stops and forgets the current peer, and empties the board.
     void stopGame();
     bool isConnected() const;
+    // A game is on: hosting or joining under way, or a peer connected.
+    bool gameOn() const { return peer_ && !peer_->ended(); }
     // Against the computer, which this table's texts and Undo know.
     bool computer() const { return peer_ && peer_->computer(); }
     // Sends a chat line and logs it as ours.
@@ -145,6 +151,8 @@ public:
 private:
     friend struct MainWindowProbe; // the tests' view of the window's insides
 
+    // Tells the view the colours of the match that starts.
+    void tellSides();
     // After a stone: draws it and ends the match on a result.
     void showMove();
     // The match that has just ended, as the view is told it.
@@ -163,6 +171,7 @@ private:
     std::vector<std::unique_ptr<Peer>> retired_;
     std::string playerName_;
     std::string peerName_; // as its latest greeting gave it
+    bool peerLeft_ = false; // the current peer's goodbye has been told
     Score score_;
     std::int32_t listenPort_ = 0;
     std::string joinAddress_;

@@ -3,6 +3,7 @@
 namespace texts {
 
 const char* const playAgain = "Click on the board to play again.";
+const char* const leftGame = " You have left the game.";
 
 std::string turn(const Turn& t)
 {
@@ -33,6 +34,23 @@ std::string score(const Ended& e)
 std::string joined(const Joined& j)
 {
     return "*** " + j.name + (j.hosting ? " has joined your game." : " has accepted your game.");
+}
+
+std::string sides(const Sides& s)
+{
+    const auto colour = [](int c) { return c == 1 ? "black" : "white"; };
+    return "*** " + s.me + " plays " + colour(s.myColour) + ", " + s.peer + " plays " + colour(1 - s.myColour) + ". " +
+           (s.meFirst ? s.me : s.peer) + " moves first.";
+}
+
+std::string left(const Left& l)
+{
+    return "*** " + l.name + " has left the game.";
+}
+
+std::string dropPeer(const std::string& peer)
+{
+    return "Leave the game with " + (peer.empty() ? std::string("your opponent") : peer) + "?";
 }
 
 std::string hello(int level)

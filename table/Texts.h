@@ -19,6 +19,15 @@ std::string banner(const Ended& e);
 std::string score(const Ended& e);
 // The chat line that announces the peer ("*** Bob has joined your game.").
 std::string joined(const Joined& j);
+// The status line once the player has left the game.
+extern const char* const leftGame;
+// The question before a command drops the connected peer ("Leave the game with Bob?").
+std::string dropPeer(const std::string& peer);
+// The chat line of the colours as a match starts ("*** Ann plays black, Bob plays white. Bob
+// moves first.").
+std::string sides(const Sides& s);
+// The chat line when the peer has left ("*** Bob has left the game.").
+std::string left(const Left& l);
 // What our engine says after its greeting.
 std::string hello(int level);
 // A chat line of either player ("Bob: hello").

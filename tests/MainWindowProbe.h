@@ -5,6 +5,9 @@
 #include "app/Main.h"
 #include "ui_Main.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 struct MainWindowProbe {
     explicit MainWindowProbe(TForm1& form)
         : w(form), ui(*form.ui), table(form.table_), theGame(form.table_.board_), match(form.table_.match_),
@@ -55,3 +58,17 @@ inline int stones(const game& g)
             n += !g.isFree(x, y);
     return n;
 }
+
+// A settings store of the test program's own, emptied before each case: what one case or run
+// remembers (a name, a port, a display choice) is never another's start.
+class FreshSettings {
+public:
+    void reset()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings().clear();
+    }
+
+private:
+    QTemporaryDir dir_;
+};

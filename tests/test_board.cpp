@@ -28,6 +28,7 @@ class BoardTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void newModel();
     void winner_data();
     void winner();
@@ -44,11 +45,15 @@ private slots:
     void restoreWipesAndLeavesTheLastColumnAndRow();
     void banner();
     void bannerOfEmptyText();
+    void bannerLegibleOverWhiteStones();
     void marksChangeOnlyTheirStones_data();
     void marksChangeOnlyTheirStones();
     void winningLineIsRinged();
     void bannerLeavesTheLineFree_data();
     void bannerLeavesTheLineFree();
+
+private:
+    FreshSettings settings_;
 };
 
 namespace {
@@ -341,6 +346,40 @@ void BoardTest::banner()
             if (!area.contains(x, y) && drawn.pixel(x, y) != art.pixel(x, y))
                 QFAIL(qPrintable(QString("pixel (%1, %2) outside the banner changed").arg(x).arg(y)));
     QCOMPARE(in(w).boardPicture->canvas().font.color, QColor(Qt::black));
+}
+
+// The draw banner over a board full of white stones: every white letter pixel is edged with
+// dark, none touches the white of a stone; away from the letters the stones stay as drawn.
+void BoardTest::bannerLegibleOverWhiteStones()
+{
+    TForm1 w;
+    for (int x = 0; x < game::size; ++x)
+        for (int y = 0; y < game::size; ++y)
+            in(w).theGame.place(0, x, y);
+    in(w).drawStones();
+    const QImage stones = in(w).boardPicture->image().copy();
+    in(w).showBanner("The match is a draw.");
+    const QImage drawn = in(w).boardPicture->image();
+    const auto luma = [](QRgb c) { return qGray(c); };
+    const QRegion stoneArea = view::stoneArea(in(w).theGame);
+    int letters = 0, dark = 0, bare = 0;
+    for (int y = 1; y < drawn.height() - 1; ++y)
+        for (int x = 1; x < drawn.width() - 1; ++x) {
+            if (drawn.pixel(x, y) == stones.pixel(x, y))
+                continue;
+            if (luma(drawn.pixel(x, y)) < 80)
+                ++dark;
+            // The letters' own pixels, not the edges that smoothing mixes with the stone.
+            if (luma(drawn.pixel(x, y)) < 250)
+                continue;
+            ++letters;
+            for (const QPoint n : {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)})
+                if (stoneArea.contains(n) && drawn.pixel(n) == stones.pixel(n) && luma(stones.pixel(n)) >= 200)
+                    ++bare;
+        }
+    QVERIFY2(letters > 200, qPrintable(QString::number(letters)));
+    QCOMPARE(bare, 0);
+    QVERIFY2(dark > letters, qPrintable(QString("%1 dark pixels round %2 of letters").arg(dark).arg(letters)));
 }
 
 void BoardTest::bannerOfEmptyText()

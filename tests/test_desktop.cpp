@@ -84,6 +84,7 @@ class DesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void everyControlHasAName_data();
     void everyControlHasAName();
     void statusChangesAreAnnounced();
@@ -92,6 +93,9 @@ private slots:
     void boardDescriptionFollowsThePlay();
     void attentionOnlyInTheBackground_data();
     void attentionOnlyInTheBackground();
+
+private:
+    FreshSettings settings_;
 };
 
 void DesktopTest::everyControlHasAName_data()

@@ -125,10 +125,14 @@ class TestDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void spinField_data();
     void spinField();
     void tabOrder_data();
     void tabOrder();
+    void firstFieldAtEveryOpening_data();
+    void firstFieldAtEveryOpening();
+    void settingsStayBetweenRuns();
     void placement_data();
     void placement();
     void settingsAbandoned_data();
@@ -146,6 +150,9 @@ private slots:
     void namePrompt_data();
     void namePrompt();
     void mainIgnoresInputUnderPrompt();
+
+private:
+    FreshSettings settings_;
 };
 
 void TestDialogs::spinField_data()
@@ -248,6 +255,75 @@ void TestDialogs::tabOrder()
     }
     QCOMPARE(seen, order);
     QVERIFY(p.dialog(which).isVisible());
+}
+
+void TestDialogs::firstFieldAtEveryOpening_data()
+{
+    QTest::addColumn<Which>("which");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("settings") << Which::settings << "name";
+    QTest::newRow("connect") << Which::connect << "ip";
+}
+
+// Left on Cancel, the focus is back in the first field at the next opening, its text selected.
+void TestDialogs::firstFieldAtEveryOpening()
+{
+    QFETCH(Which, which);
+    QFETCH(QString, first);
+    Program p;
+    QVERIFY(p.show(which));
+    auto* field = p.dialog(which).findChild<QLineEdit*>(first);
+    QVERIFY(field);
+    field->setText("text");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Button2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!p.dialog(which).isVisible());
+    QVERIFY(p.open(which));
+    QCOMPARE(focused(), first);
+    QCOMPARE(field->selectedText(), field->text());
+    QVERIFY(!field->text().isEmpty());
+}
+
+// The name, the hosting port and the game last joined come back at the next start; the name
+// prompt offers the name selected, so that Return keeps it and typing replaces it.
+void TestDialogs::settingsStayBetweenRuns()
+{
+    {
+        Program first;
+        QVERIFY(first.show(Which::prompt));
+        Ui::TForm4& prompt = *first.form4.ui;
+        QCOMPARE(prompt.name->selectedText(), QStringLiteral("Unnamed"));
+        // Typing replaces the offered name.
+        for (const QChar c : QStringLiteral("Ann"))
+            QTest::sendKeyEvent(QTest::Click, prompt.name, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        QTest::keyClick(prompt.name, Qt::Key_Return);
+        QCOMPARE(bytes(first.form1.playerName()), QByteArray("Ann"));
+
+        QVERIFY(first.open(Which::settings));
+        QVERIFY(typeInto(first.form2.ui->port->lineEdit(), "2100"));
+        QTest::mouseClick(first.form2.ui->Button1, Qt::LeftButton);
+        QCOMPARE(first.form1.serverPort(), 2100);
+
+        QVERIFY(first.open(Which::connect));
+        QVERIFY(typeInto(first.form3.ui->ip, "127.0.0.9"));
+        QVERIFY(typeInto(first.form3.ui->port->lineEdit(), "2200"));
+        QTest::mouseClick(first.form3.ui->Button1, Qt::LeftButton);
+        QCOMPARE(bytes(in(first.form1).joinAddress()), QByteArray("127.0.0.9"));
+        first.form1.stopGame();
+    }
+    QCOMPARE(TForm1().serverPort(), 2100);
+    Program next;
+    QCOMPARE(bytes(next.form1.playerName()), QByteArray("Ann"));
+    QVERIFY(next.show(Which::prompt));
+    QCOMPARE(next.form4.ui->name->selectedText(), QStringLiteral("Ann"));
+    QTest::keyClick(next.form4.ui->name, Qt::Key_Return);
+    QCOMPARE(bytes(next.form1.playerName()), QByteArray("Ann"));
+    QVERIFY(next.open(Which::connect));
+    QCOMPARE(next.form3.ui->ip->text(), QStringLiteral("127.0.0.9"));
+    QCOMPARE(next.form3.ui->port->value(), 2200);
 }
 
 void TestDialogs::placement_data()

@@ -19,11 +19,17 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void paths_data();
     void paths();
     void frameOnlyWithTheKeyboard();
+    void frameFollowsTheLastDevice_data();
+    void frameFollowsTheLastDevice();
     void altOpensTheMenus_data();
     void altOpensTheMenus();
+
+private:
+    FreshSettings settings_;
 };
 
 void KeyboardTest::paths_data()
@@ -125,6 +131,44 @@ void KeyboardTest::frameOnlyWithTheKeyboard()
     QCOMPARE(in(w).boardPicture->image(), picture);
     in(w).ui.message->setFocus();
     QCOMPARE(shown(), picture);
+}
+
+void KeyboardTest::frameFollowsTheLastDevice_data()
+{
+    // Steps: c a click on a cell, t Tab from the entry line, r the Right arrow, s Space.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("a click") << "c" << false;
+    QTest::newRow("clicks") << "ccc" << false;
+    QTest::newRow("Tab in") << "t" << true;
+    QTest::newRow("Tab in, then a click") << "tc" << false;
+    QTest::newRow("a click, then an arrow") << "cr" << true;
+    QTest::newRow("a click, then Space") << "cs" << true;
+    QTest::newRow("arrows, then a click") << "trrc" << false;
+}
+
+// Mouse play leaves the board's pixels exactly as drawn; the keyboard brings the frame back.
+void KeyboardTest::frameFollowsTheLastDevice()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, framed);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    view::BoardWidget* board = in(w).ui.im;
+    const QImage picture = in(w).boardPicture->image().copy();
+    for (const QChar step : steps) {
+        if (step == 'c')
+            QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(view::centre(3), view::centre(4)));
+        else if (step == 't')
+            QTest::keyClick(in(w).ui.message, Qt::Key_Tab);
+        else
+            QTest::keyClick(board, step == 'r' ? Qt::Key_Right : Qt::Key_Space);
+        QVERIFY(board->hasFocus());
+    }
+    QCOMPARE(board->showsCursor(), framed);
+    const QImage shown = board->grab().toImage().convertToFormat(picture.format());
+    QCOMPARE(shown == picture, !framed);
 }
 
 void KeyboardTest::altOpensTheMenus_data()

@@ -1,9 +1,13 @@
 // The play controller and the game control of the main window, driven by simulated clicks and
 // keys, against a peer that keeps what the table sends it and is greeted by hand.
 #include "Loopback.h"
+#include "Answerer.h"
 #include "MainWindowProbe.h"
 #include "net/Connection.h"
 #include "net/Protocol.h"
+#include "dialogs/Conenct.h"
+#include "dialogs/Entername.h"
+#include "dialogs/Settings.h"
 #include "ui_Main.h"
 
 #include <QTest>
@@ -18,8 +22,8 @@ namespace {
 // A greeted peer that keeps what the table sends it.
 class Recorder : public Peer {
 public:
-    bool connected() const override { return greeted; }
-    bool ended() const override { return false; }
+    bool connected() const override { return greeted && !left; }
+    bool ended() const override { return left; }
     void sendMove(int column, int row) override { sent.push_back(net::move(column, row)); }
     void sendChat(const std::string& text) override
     {
@@ -31,6 +35,7 @@ public:
     bool finished() const override { return *stopped; }
 
     bool greeted = true;
+    bool left = false;
     // Outlives the peer, which the table lets go once it has stopped.
     std::shared_ptr<bool> stopped = std::make_shared<bool>(false);
     std::vector<net::Message> sent;
@@ -66,6 +71,11 @@ private slots:
     void cleanup();
 
     void clickPlaysAMove();
+    void slipsAskFirst_data();
+    void commandsEnabledWhenTheyWork_data();
+    void commandsEnabledWhenTheyWork();
+    void leaveGameGoesOn();
+    void slipsAskFirst();
     void clicksThatPlaceNothing_data();
     void clicksThatPlaceNothing();
     void everyMouseButtonPlays();
@@ -92,10 +102,12 @@ private:
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
     std::unique_ptr<TForm1> w;
+    FreshSettings settings_;
 };
 
 void PlayTest::init()
 {
+    settings_.reset();
     w = std::make_unique<TForm1>(loopback);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -376,6 +388,145 @@ void PlayTest::stopGameForgetsAndWipes()
     QVERIFY(*stopped);
 }
 
+enum class Command { host, join, exit, close };
+Q_DECLARE_METATYPE(Command)
+
+void PlayTest::slipsAskFirst_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("goesAhead");
+    const std::pair<const char*, Command> commands[] = {
+        {"host", Command::host}, {"join", Command::join}, {"exit", Command::exit}, {"close box", Command::close}};
+    for (const auto& [name, command] : commands) {
+        QTest::addRow("%s, Escape keeps the game", name) << command << true << Qt::Key_Escape << false;
+        QTest::addRow("%s, Return goes ahead", name) << command << true << Qt::Key_Return << true;
+        QTest::addRow("%s, no one connected", name) << command << false << Qt::Key_Escape << true;
+    }
+}
+
+// Host game, Join game, Exit and the close box ask before they drop a connected peer.
+void PlayTest::slipsAskFirst()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, connected);
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, goesAhead);
+    TForm2 settings(*w, *w);
+    TForm3 connect(*w, *w);
+    TForm4 prompt(*w, *w);
+    w->attachDialogs(settings, connect, prompt);
+    w->setServerPort(0);
+    std::shared_ptr<bool> stopped;
+    if (connected) {
+        stopped = connectHost()->stopped;
+        click(centre(3, 3));
+        QCOMPARE(in(*w).theGame.at(3, 3), 1);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    Answerer answer(key);
+    switch (command) {
+    case Command::host: w->Hostgame1Click(); break;
+    case Command::join: in(*w).ui.Joingame1->trigger(); break;
+    case Command::exit: w->Exit1Click(); break;
+    case Command::close: QVERIFY(w->close() == goesAhead); break;
+    }
+    QCOMPARE(answer.asked, connected ? QStringList{"Leave the game with your opponent?"} : QStringList{});
+    if (!goesAhead) {
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isConnected());
+        QVERIFY(!*stopped);
+        QCOMPARE(in(*w).theGame.at(3, 3), 1);
+        QVERIFY(!connect.isVisible());
+        return;
+    }
+    switch (command) {
+    case Command::host: QVERIFY(in(*w).hosting()); break;
+    case Command::join: QVERIFY(connect.isVisible()); break;
+    case Command::exit:
+    case Command::close: QVERIFY(!w->isVisible()); break;
+    }
+    // Only what goes ahead stops the peer; the close box ends the program, which stops it then.
+    if (stopped)
+        QCOMPARE(*stopped, command == Command::host || command == Command::exit);
+}
+
+enum class State { none, waiting, greeted, moved, over, peerLeft, replay };
+Q_DECLARE_METATYPE(State)
+
+void PlayTest::commandsEnabledWhenTheyWork_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList replay{"ReplayStart1", "ReplayBack1", "ReplayForward1", "ReplayEnd1"};
+    QTest::newRow("no game") << State::none << QStringList{"Undo1", "LeaveGame1", "SaveRecord1"} + replay;
+    QTest::newRow("waiting for a player") << State::waiting << QStringList{"Undo1", "SaveRecord1"} + replay;
+    QTest::newRow("greeted") << State::greeted << QStringList{"Undo1", "SaveRecord1", "OpenRecord1"} + replay;
+    QTest::newRow("a move played") << State::moved << QStringList{"Undo1", "OpenRecord1"} + replay;
+    QTest::newRow("match over") << State::over << QStringList{"Undo1", "OpenRecord1"} + replay;
+    QTest::newRow("the peer left") << State::peerLeft << QStringList{"Undo1", "LeaveGame1", "SaveRecord1"} + replay;
+    QTest::newRow("a record replayed") << State::replay << QStringList{"Undo1", "LeaveGame1"};
+}
+
+// Every command of the menus is enabled exactly when it can work; the Game menu always can.
+void PlayTest::commandsEnabledWhenTheyWork()
+{
+    QFETCH(State, state);
+    QFETCH(QStringList, disabled);
+    w->setServerPort(0);
+    switch (state) {
+    case State::none: break;
+    case State::waiting: w->Hostgame1Click(); break;
+    case State::replay: QVERIFY(w->openRecord(QFINDTESTDATA("data/match.sgf"))); break;
+    default: {
+        Recorder* peer = connectHost();
+        in(*w).updateStatus();
+        if (state == State::greeted)
+            break;
+        click(centre(3, 3));
+        if (state == State::over) {
+            for (int x = 4; x < 8; ++x)
+                in(*w).theGame.place(1, x, 3);
+            in(*w).updateStatus();
+            QVERIFY(in(*w).gameOver());
+        }
+        if (state == State::peerLeft) {
+            peer->left = true;
+            in(*w).table.statusChanged(" 127.0.0.1 has quit the game.");
+        }
+    }
+    }
+    QStringList off;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (!a->isSeparator() && !a->menu() && !a->objectName().isEmpty() && !a->isEnabled())
+            off << a->objectName();
+    off.sort();
+    disabled.sort();
+    QCOMPARE(off, disabled);
+    w->stopGame();
+}
+
+void PlayTest::leaveGameGoesOn()
+{
+    Recorder* peer = connectHost();
+    const std::shared_ptr<bool> stopped = peer->stopped;
+    click(centre(3, 3));
+    QVERIFY(in(*w).ui.LeaveGame1->isEnabled());
+    in(*w).ui.LeaveGame1->trigger();
+    QVERIFY(*stopped);
+    QVERIFY(!w->isConnected());
+    QVERIFY(in(*w).theGame.isFree(3, 3));
+    QVERIFY(w->isVisible());
+    QCOMPARE(status(*w), QString(" You have left the game."));
+    QVERIFY(!in(*w).ui.LeaveGame1->isEnabled());
+    // The Game menu keeps its items, and a new game can start at once.
+    QVERIFY(in(*w).ui.Hostgame1->isEnabled());
+    w->Hostgame1Click();
+    QVERIFY(in(*w).hosting());
+    w->stopGame();
+}
+
 void PlayTest::startingAGameClearsAnOldResult()
 {
     connectHost();
@@ -384,6 +535,7 @@ void PlayTest::startingAGameClearsAnOldResult()
     in(*w).updateStatus();
     QVERIFY(in(*w).gameOver());
     w->setServerPort(0);
+    Answerer yes(Qt::Key_Return);
     w->Hostgame1Click();
     QVERIFY(!in(*w).gameOver());
     QVERIFY(in(*w).hosting());

@@ -21,6 +21,8 @@ public:
     void turn(const Turn&) override {}
     void ended(const Ended&) override {}
     void joined(const Joined& j) override { log.push_back(texts::joined(j)); }
+    void sides(const Sides&) override {}
+    void left(const Left&) override {}
     void connectionNews(const std::string&, bool) override {}
     void showChat(const std::string& line) override { log.push_back(line); }
     void chatContinued(const std::string& line) override

@@ -5,6 +5,7 @@
 #include "app/BoardView.h"
 #include "ui_Main.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,13 +40,19 @@ class ScaleTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void initTestCase();
     void pictures();
     void stonesAreTheArtPixelForPixel();
     void restoreBringsBackTheArt();
     void bannerIsDrawnAtTheScreensSize();
     void clickMapsToTheSameCell_data();
+    void boardSizeAndCoordinates_data();
+    void boardSizeAndCoordinates();
     void clickMapsToTheSameCell();
+
+private:
+    FreshSettings settings_;
 };
 
 void ScaleTest::initTestCase()
@@ -186,6 +193,83 @@ void ScaleTest::clickMapsToTheSameCell()
     QCOMPARE(c.has_value(), inside);
     if (inside)
         QCOMPARE(QPoint(c->x, c->y), cell);
+}
+
+void ScaleTest::boardSizeAndCoordinates_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("coordinates");
+    for (const char* size : {"100", "150", "200"})
+        for (const bool coordinates : {false, true})
+            QTest::addRow("%s%%%s", size, coordinates ? ", coordinates" : "") << QString(size) << coordinates;
+}
+
+// Match > Board size and Match > Show coordinates: the board grows (from the 2x art above 1x),
+// the window round it; clicks, the keyboard and the screen reader's words follow; both are
+// remembered.
+void ScaleTest::boardSizeAndCoordinates()
+{
+    QFETCH(QString, size);
+    QFETCH(bool, coordinates);
+    const qreal zoom = size.toInt() / 100.0;
+    const int margin = coordinates ? view::coordinatesMargin : 0;
+    {
+        TForm1 w;
+        w.findChild<QAction*>("Size" + size)->trigger();
+        in(w).ui.Coordinates1->setChecked(coordinates);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        view::BoardWidget* board = in(w).ui.im;
+        const int side = qRound((454 + margin) * zoom);
+        QCOMPARE(board->size(), QSize(side, side));
+        const QImage& picture = in(w).boardPicture->image();
+        QCOMPARE(picture.devicePixelRatio(), qApp->devicePixelRatio() * zoom > 1 ? 2.0 : 1.0);
+        QCOMPARE(picture.size() / picture.devicePixelRatio(), QSize(454, 454));
+        // Everything below the board moved down and widened with it.
+        QCOMPARE(w.centralWidget()->size(), QSize(side, 607 + side - 454));
+        QCOMPARE(in(w).ui.status->geometry(), QRect(0, 581 + side - 454, side, 26));
+        QCOMPARE(in(w).ui.SpeedButton1->geometry().right(), side - 2);
+
+        // A click on a cell's middle, as the player sees it, is that cell; the margin is none.
+        QSignalSpy pressed(board, &tk::Image::mouseDown);
+        const auto shown = [&](int index) { return int((view::centre(index) + margin) * zoom); };
+        QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(shown(3), shown(11)));
+        QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(shown(14), shown(0)));
+        QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(int(margin * zoom / 2), shown(5)));
+        QCOMPARE(pressed.size(), 3);
+        QList<QPoint> cells;
+        for (const QList<QVariant>& p : pressed) {
+            const auto c = view::cellAt(p[2].toInt(), p[3].toInt());
+            cells << (c ? QPoint(c->x, c->y) : QPoint(-1, -1));
+        }
+        QCOMPARE(cells, (QList<QPoint>{{3, 11}, {14, 0}, coordinates ? QPoint(-1, -1) : QPoint(0, 5)}));
+
+        // The keyboard's cursor, and what a screen reader hears of it and of the board.
+        QVERIFY(board->hasFocus());
+        QTest::keyClick(board, Qt::Key_Right);
+        QVERIFY(board->showsCursor());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(board);
+        QCOMPARE(a->text(QAccessible::Name), QString("Board"));
+        QCOMPARE(a->text(QAccessible::Description), coordinates ? QString("I8, empty") : QString("column 9, row 8, empty"));
+        in(w).theGame.place(1, 7, 8);
+        in(w).drawStones();
+        QCOMPARE(board->accessibleDescription(),
+                 coordinates ? QString("Black played H9.") : QString("Black played column 8, row 9."));
+
+        // The labels are drawn in the margin, left of and above the picture.
+        const QImage grab = board->grab().toImage();
+        const QRgb background = grab.pixel(0, 0);
+        int labelled = 0;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                labelled += (x < margin * zoom * grab.devicePixelRatio() || y < margin * zoom * grab.devicePixelRatio()) &&
+                            grab.pixel(x, y) != background;
+        QCOMPARE(labelled > 100, coordinates);
+    }
+    TForm1 next;
+    QVERIFY(next.findChild<QAction*>("Size" + size)->isChecked());
+    QCOMPARE(in(next).ui.Coordinates1->isChecked(), coordinates);
+    QCOMPARE(in(next).ui.im->width(), qRound((454 + margin) * zoom));
 }
 
 QTEST_MAIN(ScaleTest)

@@ -28,6 +28,8 @@ public:
         score = texts::score(e);
     }
     void joined(const Joined& j) override { chat.push_back(texts::joined(j)); }
+    void sides(const Sides& s) override { chat.push_back(texts::sides(s)); }
+    void left(const Left& l) override { chat.push_back(texts::left(l)); }
     void connectionNews(const std::string& text, bool) override { status = text; }
     void showChat(const std::string& line) override { chat.push_back(line); }
     void showStones() override {}
@@ -224,6 +226,8 @@ void TableTest::engineAndRulesAgreeOnEveryPosition()
     QVERIFY(table.isConnected());
     QVERIFY(!table.current());
     QCOMPARE(seen.chat, (std::vector<std::string>{colour == 1 ? "*** Computer has joined your game." : "*** Computer has accepted your game.",
+                                                  colour == 1 ? "*** Ann plays black, Computer plays white. Ann moves first."
+                                                              : "*** Ann plays white, Computer plays black. Computer moves first.",
                                                   "Computer: Hello! I play at level 1."}));
     std::mt19937 random(seed);
     engine::Engine mirror;

@@ -1,5 +1,6 @@
 // Two main windows in one process play each other over 127.0.0.1: one hosts, one joins.
 #include "Loopback.h"
+#include "Answerer.h"
 #include "MainWindowProbe.h"
 #include "toolkit/Text.h"
 #include "ui_Main.h"
@@ -105,6 +106,7 @@ class TwoWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void hostAndJoinerPlayAMatchChatAndQuit();
     void crossingRestartsAreOneRequest();
     void aFullBoardIsADrawAtBothEnds();
@@ -116,6 +118,9 @@ private slots:
     void storedRecordThroughTheWindow();
     void computerTakesBackAPair();
     void computerColourFromMatchToMatch();
+
+private:
+    FreshSettings settings_;
 };
 
 namespace {
@@ -151,8 +156,9 @@ void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
     TForm1 host(loopback), joiner;
     QVERIFY(meet(host, joiner));
     QTRY_COMPARE_WITH_TIMEOUT(status(joiner), QString("Oponents turn..."), 5000);
-    QCOMPARE(log(host), QStringList{"*** Bob has joined your game."});
-    QCOMPARE(log(joiner), QStringList{"*** Alice has accepted your game."});
+    // Each side is told who plays which colour and who begins.
+    QCOMPARE(log(host), (QStringList{"*** Bob has joined your game.", "*** Alice plays black, Bob plays white. Alice moves first."}));
+    QCOMPARE(log(joiner), (QStringList{"*** Alice has accepted your game.", "*** Bob plays white, Alice plays black. Alice moves first."}));
     QCOMPARE(status(host), QString("Your turn! (you are playing black)"));
 
     // Black (the host) gets five across the top row; white answers on row 5.
@@ -186,6 +192,8 @@ void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
     QCOMPARE(in(joiner).theGame.turn, 0);
     QCOMPARE(status(joiner), QString("Your turn! (you are playing white)"));
     QCOMPARE(status(host), QString("Oponents turn..."));
+    QCOMPARE(log(joiner).last(), QString("*** Bob plays white, Alice plays black. Bob moves first."));
+    QTRY_COMPARE_WITH_TIMEOUT(log(host).last(), QString("*** Alice plays black, Bob plays white. Bob moves first."), 5000);
     TForm1 clean;
     QCOMPARE(in(host).boardPicture->image(), in(clean).boardPicture->image());
     QCOMPARE(in(joiner).boardPicture->image(), in(clean).boardPicture->image());
@@ -201,13 +209,18 @@ void TwoWindowsTest::hostAndJoinerPlayAMatchChatAndQuit()
     QTRY_VERIFY_WITH_TIMEOUT(log(joiner).contains("Alice: good game"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(log(host).contains("Bob: again?"), 5000);
     // After the match, each side's score against the other.
-    QCOMPARE(log(host).mid(1), (QStringList{"*** Score: Alice 1, Bob 0.", "Alice: good game", "Bob: again?"}));
-    QCOMPARE(log(joiner).mid(1, 1), QStringList{"*** Score: Bob 0, Alice 1."});
+    QCOMPARE(log(host).mid(2), (QStringList{"*** Score: Alice 1, Bob 0.", "*** Alice plays black, Bob plays white. Bob moves first.",
+                                            "Alice: good game", "Bob: again?"}));
+    QCOMPARE(log(joiner).mid(2, 1), QStringList{"*** Score: Bob 0, Alice 1."});
 
     // The joiner leaves; the host is told and can no longer play.
+    Answerer yes(Qt::Key_Return);
     joiner.Exit1Click();
     QTRY_COMPARE_WITH_TIMEOUT(status(host), QString(" 127.0.0.1 has quit the game."), 5000);
     QVERIFY(!host.isConnected());
+    // The goodbye names the player who left, once.
+    QCOMPARE(log(host).filter("has left"), QStringList{"*** Bob has left the game."});
+    QCOMPARE(log(host).last(), QString("*** Bob has left the game."));
     click(host, 1, 1);
     QVERIFY(in(host).theGame.isFree(1, 1));
     host.stopGame();
@@ -267,6 +280,7 @@ void TwoWindowsTest::hostingAgainEndsTheConnectedGame()
     QVERIFY(meet(host, joiner));
     const int port = host.serverPort();
 
+    Answerer yes(Qt::Key_Return);
     host.Hostgame1Click();
     QTRY_COMPARE_WITH_TIMEOUT(status(joiner), QString(" 127.0.0.1 has quit the game."), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(status(host), QString(" Game started at address 127.0.0.1, port %1").arg(port), 5000);
@@ -290,7 +304,7 @@ void TwoWindowsTest::externalBrainPlaysInTheWindow()
     w.setEnabled(false);
     w.setEnabled(true);
     QTRY_COMPARE_WITH_TIMEOUT(status(w), QString("Your turn! (you are playing black)"), 10000);
-    QCOMPARE(log(w), QStringList{"*** Computer has joined your game."});
+    QCOMPARE(log(w), (QStringList{"*** Computer has joined your game.", "*** Ann plays black, Computer plays white. Ann moves first."}));
     QVERIFY(noConnection(w));
     click(w, 7, 7);
     QCOMPARE(status(w), QString("Computer is thinking..."));
@@ -389,8 +403,11 @@ void TwoWindowsTest::textInAnyScript()
     TForm1 host(loopback), joiner;
     const QString zoe = QString::fromUtf8("Zo\u00eb \u4f60\u597d"), shalom = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd");
     QVERIFY(meet(host, joiner, tk::text(zoe), tk::text(shalom)));
-    QCOMPARE(log(host), QStringList{"*** " + shalom + " has joined your game."});
-    QCOMPARE(log(joiner), QStringList{"*** " + zoe + " has accepted your game."});
+    // Each side names its own player first.
+    QCOMPARE(log(host), (QStringList{"*** " + shalom + " has joined your game.",
+                                     "*** " + zoe + " plays black, " + shalom + " plays white. " + zoe + " moves first."}));
+    QCOMPARE(log(joiner), (QStringList{"*** " + zoe + " has accepted your game.",
+                                       "*** " + shalom + " plays white, " + zoe + " plays black. " + zoe + " moves first."}));
     const QString said = QString::fromUtf8("\U0001F600 \u4f60\u597d \u05e9\u05dc\u05d5\u05dd");
     in(host).ui.message->setText(said);
     QTest::keyClick(in(host).ui.message, Qt::Key_Return);

@@ -22,6 +22,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { settings_.reset(); }
     void captionAndFrame();
     void controls_data();
     void controls();
@@ -29,11 +30,16 @@ private slots:
     void tabGoesBetweenTheEntryLineAndTheBoard();
     void menu();
     void displayChoicesAreRemembered();
+    void portOption_data();
+    void portOption();
     void colourOption_data();
     void colourOption();
     void handlerExceptionShowsTheErrorBox();
     void chatLogIsBoundedBySize();
     void restOfATextJoinsItsLine();
+
+private:
+    FreshSettings settings_;
 };
 
 // A flood of a peer's long texts, each cut as the connection cuts it for showing: the log keeps
@@ -205,6 +211,43 @@ void WindowTest::displayChoicesAreRemembered()
     TForm1 third;
     QVERIFY(in(third).ui.ColourWhite1->isChecked());
     QVERIFY(!in(third).ui.Numbers1->isChecked());
+}
+
+void WindowTest::portOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("port"); // -1: none given; -2: refused with exit code 2
+    QTest::newRow("not given") << QStringList{} << -1;
+    QTest::newRow("a port") << QStringList{"--port", "2100"} << 2100;
+    QTest::newRow("the system chooses") << QStringList{"--port=0"} << 0;
+    QTest::newRow("the highest") << QStringList{"--port", "65535"} << 65535;
+    QTest::newRow("too high") << QStringList{"--port", "65536"} << -2;
+    QTest::newRow("negative") << QStringList{"--port", "-1"} << -2;
+    QTest::newRow("not a number") << QStringList{"--port", "http"} << -2;
+}
+
+// --port hosts on its port for the run; the settings keep theirs for the next.
+void WindowTest::portOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, port);
+    const ParsedOptions o = readOptions(QStringList{"pentalink"} + arguments);
+    if (port == -2) {
+        QCOMPARE(o.exitCode, 2);
+        QVERIFY(o.message.contains("--port"));
+        return;
+    }
+    QCOMPARE(o.exitCode, -1);
+    QCOMPARE(o.options.port.value_or(-1), port);
+    if (!o.options.port)
+        return;
+    {
+        TForm1 run;
+        run.setServerPort(2200);
+        run.hostOnPortThisRun(*o.options.port);
+        QCOMPARE(run.serverPort(), port);
+    }
+    QCOMPARE(TForm1().serverPort(), 2200);
 }
 
 void WindowTest::colourOption_data()

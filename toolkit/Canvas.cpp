@@ -87,6 +87,20 @@ void Canvas::textOut(int x, int y, const std::string& text)
     notify();
 }
 
+void Canvas::textOutline(int x, int y, const std::string& text, const QRegion& within)
+{
+    const QFont f = qfont();
+    QPainter p(&target_);
+    p.setClipRegion(within);
+    p.setFont(f);
+    p.setPen(font.color);
+    const int baseline = y + QFontMetrics(f).ascent();
+    for (const QPoint off : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+        p.drawText(x + off.x(), baseline + off.y(), qtext(text));
+    p.end();
+    notify();
+}
+
 void Canvas::notify()
 {
     if (changed)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 #include <string>
@@ -38,6 +39,9 @@ public:
     int textHeight() const;
     // Draws the text with its top-left corner at (x, y), without a background box.
     void textOut(int x, int y, const std::string& text);
+    // Draws the text one pixel left, right, above and below (x, y), only inside `within`: an
+    // outline of the font's colour round the same text drawn at (x, y) afterwards.
+    void textOutline(int x, int y, const std::string& text, const QRegion& within);
 
     // A filled circle, and a circle's outline of the given pen width, both smoothed.
     void disc(QPointF centre, qreal radius, const QColor& colour);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace tk {
@@ -31,9 +32,30 @@ void Dialog::showDialog()
         move(area.center() - QPoint(width() / 2, height() / 2));
         placed_ = true;
     }
+    opening_ = !isVisible();
     show();
     raise();
     activateWindow();
+    if (isActiveWindow())
+        focusFirstField();
+}
+
+void Dialog::focusFirstField()
+{
+    if (!opening_ || !first_)
+        return;
+    opening_ = false;
+    first_->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(first_))
+        edit->selectAll();
+}
+
+// The window system's activation moves the focus about; the first field takes it after that.
+void Dialog::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        focusFirstField();
 }
 
 void Dialog::keyPressEvent(QKeyEvent* e)

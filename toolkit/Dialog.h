@@ -23,12 +23,20 @@ protected:
     // Fixes the client size of the form as laid out.
     void fixSize();
     void setAcceptButton(QAbstractButton* button) { accept_ = button; }
+    // The control that has the keyboard at every showing, its text selected so that typing
+    // replaces it.
+    void setFirstField(QWidget* field) { first_ = field; }
 
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void focusFirstField();
+
     QWidget* owner_;
     QAbstractButton* accept_ = nullptr;
+    QWidget* first_ = nullptr;
+    bool opening_ = false; // shown, and the first field not yet given the focus
     bool placed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace tk {
 
@@ -35,8 +36,22 @@ Image::Image(QWidget* parent) : QWidget(parent)
 void Image::setSource(const QString& path)
 {
     source_ = path;
-    picture_.load(loadPicture(path, devicePixelRatioF()));
+    picture_.load(loadPicture(path, devicePixelRatioF() * zoom_));
     update();
+}
+
+bool Image::setScale(qreal zoom, int margin)
+{
+    const bool sharper = (devicePixelRatioF() * zoom > 1) != (devicePixelRatioF() * zoom_ > 1) && !source_.isEmpty();
+    zoom_ = zoom;
+    margin_ = margin;
+    if (sharper)
+        setSource(source_);
+    const QSizeF shown = (QSizeF(picture_.image().size()) / picture_.image().devicePixelRatio() +
+                          QSizeF(margin, margin)) * zoom;
+    setFixedSize(shown.toSize());
+    update();
+    return sharper;
 }
 
 void Image::paintEvent(QPaintEvent*)
@@ -45,12 +60,14 @@ void Image::paintEvent(QPaintEvent*)
     // Between 1x and 2x (say 1.5x) the 2x picture is scaled down to the screen: smoothly.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), palette().window());
-    p.drawImage(0, 0, picture_.image());
+    p.scale(zoom_, zoom_);
+    p.drawImage(margin_, margin_, picture_.image());
 }
 
 void Image::mousePressEvent(QMouseEvent* e)
 {
-    const QPoint at = e->position().toPoint();
+    const QPointF in = e->position() / zoom_ - QPointF(margin_, margin_);
+    const QPoint at(qFloor(in.x()), qFloor(in.y()));
     emit mouseDown(e->button(), e->modifiers(), at.x(), at.y());
 }
 

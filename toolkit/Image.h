@@ -21,6 +21,14 @@ public:
     QString source() const { return source_; }
     void setSource(const QString& path);
 
+    // Shows the picture `zoom` times its size after a margin of `margin` of its pixels on the
+    // left and at the top; above 1x on the screen the picture is loaded again from its 2x art,
+    // which wipes what was drawn on it (true: it was loaded again). Mouse presses are still
+    // reported in the picture's pixels.
+    bool setScale(qreal zoom, int margin = 0);
+    qreal zoom() const { return zoom_; }
+    int margin() const { return margin_; }
+
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
@@ -31,6 +39,8 @@ protected:
 private:
     Picture picture_;
     QString source_;
+    qreal zoom_ = 1;
+    int margin_ = 0;
 };
 
 } // namespace tk
