@@ -1,10 +1,11 @@
 // Two engines (this tree's and the frozen one, or two levels of either) play each opening of a
 // file twice, colours swapped, one game at a time; prints each pair and then wins, draws and
 // losses with an Elo estimate and its 95% interval. Usage:
-//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]
+//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]
 // ENGINE is new|old[:LEVEL], for new also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
 // each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
-// does, and loses when it runs out.
+// does, and loses when it runs out. --log prints every move with the positions searched, the
+// depth and the score: two builds that play alike print the same lines at --nodes.
 #include "Players.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ std::vector<Opening> readOpenings(const char* path)
     }
     return all;
 }
+
+bool logMoves = false;
 
 struct Side {
     std::string who;
@@ -77,6 +80,9 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
             ++side.outOfTime;
             return mover ? 0 : 1;
         }
+        if (logMoves)
+            std::printf("%s %d,%d nodes %lld depth %d score %d\n", side.who.c_str(), m.x, m.y, (long long)p[mover]->nodes(),
+                        p[mover]->depth(), p[mover]->score());
         side.seconds += took;
         side.longest = std::max(side.longest, took);
         ++side.moves;
@@ -102,9 +108,16 @@ int main(int argc, char* argv[])
     Side a{"new", {std::chrono::milliseconds(100), 0}}, b{"old", {std::chrono::milliseconds(100), 0}};
     const char* openings = PENTALINK_SOURCE_DIR "/bench/openings.txt";
     int first = 0, count = 1 << 30, own = 0;
+    std::vector<char*> args;   // the options with a value
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--log") == 0)
+            logMoves = true;
+        else
+            args.push_back(argv[i]);
+    argc = int(args.size()) + 1;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string k = argv[i];
-        const char* v = argv[i + 1];
+        const std::string k = args[std::size_t(i - 1)];
+        const char* v = args[std::size_t(i)];
         if (k == "--a")
             a.who = v;
         else if (k == "--b")
@@ -129,7 +142,7 @@ int main(int argc, char* argv[])
         }
     }
     if (argc % 2 == 0 || !bench::makePlayer(a.who) || !bench::makePlayer(b.who)) {
-        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]\n", argv[0]);
         return 2;
     }
     if (own > 0)

@@ -552,7 +552,7 @@ struct Engine::Search {
 
     // The move within `limit` and `nodes` positions (the main search and the searches for
     // forced wins share both; the check for the opponent's wins has its own budget).
-    int think(std::chrono::milliseconds limit, std::int64_t nodes)
+    int think(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded)
     {
         const Limits l = levelLimits(level);
         const Clock::time_point start = Clock::now(), end = start + limit;
@@ -603,7 +603,7 @@ struct Engine::Search {
 
         std::vector<int> root(moves, moves + n);
         // By positions, the answer must not depend on how the threads were scheduled.
-        if (nodes >= INT64_MAX / 2)
+        if (threaded)
             startHelpers(root, l.depth);
         int held = 0;
         for (int depth = 1; depth <= l.depth; ++depth) {
@@ -825,17 +825,17 @@ Move Engine::best(const std::atomic<bool>* cancel)
     return best(levelLimits(s->level).time, cancel);
 }
 
-Move Engine::best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel)
+Move Engine::best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel, std::int64_t nodes)
 {
-    return search(limit, INT64_MAX / 2, cancel);
+    return search(limit, nodes, true, cancel);
 }
 
 Move Engine::bestByNodes(std::int64_t nodes, const std::atomic<bool>* cancel)
 {
-    return search(std::chrono::hours(24), nodes, cancel);
+    return search(std::chrono::hours(24), nodes, false, cancel);
 }
 
-Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, const std::atomic<bool>* cancel)
+Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded, const std::atomic<bool>* cancel)
 {
     s->stats = {};
     if (s->won != Empty || full())
@@ -843,7 +843,7 @@ Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, const s
     if (s->b.stones == 0)
         return {N / 2, N / 2};
     s->cancel = cancel;
-    const int i = s->think(limit, nodes);
+    const int i = s->think(limit, nodes, threaded);
     s->cancel = nullptr;
     return {column(i), row(i)};
 }

@@ -53,6 +53,8 @@ struct Stats {
 
 class Engine {
 public:
+    static constexpr std::int64_t NoNodeLimit = INT64_MAX / 2;
+
     explicit Engine(int level = 4);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -83,10 +85,12 @@ public:
     // The move for the side to move, within the level's time or the given one; stops early when
     // *cancel becomes true, and (when the time is shared) when the best move has held for several
     // iterations once half the time is gone. Always legal, except {-1, -1} when the match is over or the board full.
+    // `nodes` caps the positions this thread searches as well (tests: a search that should end
+    // by itself or by a cancel ends there at the latest, instead of hanging).
     Move best(const std::atomic<bool>* cancel = nullptr);
-    Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
-    // The same within a number of positions searched instead of a time: the answer depends on
-    // the position alone, not on the machine's speed or load (tests, benchmarks, tuning).
+    Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr, std::int64_t nodes = NoNodeLimit);
+    // The same within a number of positions searched instead of a time, on one thread: the answer
+    // depends on the position alone, not on the machine's speed or load (tests, benchmarks, tuning).
     Move bestByNodes(std::int64_t nodes, const std::atomic<bool>* cancel = nullptr);
 
     // The first move of a forced win for the side to move by fours only (plies counts both
@@ -97,7 +101,7 @@ public:
 
 private:
     Move forcedWin(bool threes, int depth);
-    Move search(std::chrono::milliseconds limit, std::int64_t nodes, const std::atomic<bool>* cancel);
+    Move search(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded, const std::atomic<bool>* cancel);
 
     struct Search;
     std::unique_ptr<Search> s;

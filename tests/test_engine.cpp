@@ -301,22 +301,26 @@ void EngineTest::defends()
 void EngineTest::noFalseMates_data()
 {
     QTest::addColumn<QString>("moves");
+    QTest::addColumn<int>("claims");   // the least budget, of those tried, where the engine claims a win; 0: none
     // Positions where the engine before mate scores were proven claimed a win in as many plies
     // for the side to move but made no five in them against a defender (bench/claims). In "12
-    // plies, white" it did not win at all: there its claim was false.
-    QTest::newRow("14 plies") << "8,9 9,8 6,9 9,10 6,10 9,9 9,11 6,8 5,9 8,8 7,8 7,7 10,10 9,7 9,6 8,7 6,7";
-    QTest::newRow("12 plies") << "9,8 9,5 7,6 10,6 8,7 6,5 8,8 11,7 8,4 7,5 8,5 8,6 6,7 5,8 10,8 11,8 7,7 9,7";
-    QTest::newRow("16 plies") << "5,9 9,8 9,5 10,8 8,8 10,9 7,7 10,7 10,6 8,6 8,4 11,7 9,7 7,9 7,5 7,6 6,5 5,5";
-    QTest::newRow("10 plies") << "7,9 7,8 6,6 6,9 8,7 5,10 8,8 3,12 4,11 6,7 8,9 8,6";
-    QTest::newRow("12 plies, white") << "8,6 7,9 8,8 9,9 6,9 8,10 6,8 7,11 6,12 8,9 9,6 10,6 11,7";
-    QTest::newRow("8 plies") << "5,7 7,5 9,7 7,4 7,7 7,3 7,6 6,7 7,9 7,2 7,1 6,8 9,6 6,6";
+    // plies, white" it did not win at all: there its claim was false, and the engine claims
+    // nothing there now (nor at 1.6 M positions).
+    QTest::newRow("14 plies") << "8,9 9,8 6,9 9,10 6,10 9,9 9,11 6,8 5,9 8,8 7,8 7,7 10,10 9,7 9,6 8,7 6,7" << 400'000;
+    QTest::newRow("12 plies") << "9,8 9,5 7,6 10,6 8,7 6,5 8,8 11,7 8,4 7,5 8,5 8,6 6,7 5,8 10,8 11,8 7,7 9,7" << 100'000;
+    QTest::newRow("16 plies") << "5,9 9,8 9,5 10,8 8,8 10,9 7,7 10,7 10,6 8,6 8,4 11,7 9,7 7,9 7,5 7,6 6,5 5,5" << 400'000;
+    QTest::newRow("10 plies") << "7,9 7,8 6,6 6,9 8,7 5,10 8,8 3,12 4,11 6,7 8,9 8,6" << 400'000;
+    QTest::newRow("12 plies, white") << "8,6 7,9 8,8 9,9 6,9 8,10 6,8 7,11 6,12 8,9 9,6 10,6 11,7" << 0;
+    QTest::newRow("8 plies") << "5,7 7,5 9,7 7,4 7,7 7,3 7,6 6,7 7,9 7,2 7,1 6,8 9,6 6,6" << 20'000;
 }
 
 // Wherever the engine claims a win, at any budget, it wins against a defender (not always by the
-// shortest road: after the first moves, the search for wins by threats may find a longer one).
+// shortest road: after the first moves, the search for wins by threats may find a longer one);
+// and it still claims the wins it claimed, so that claiming none cannot pass.
 void EngineTest::noFalseMates()
 {
     QFETCH(QString, moves);
+    QFETCH(int, claims);
     const auto setUp = [&](engine::Engine& e) {
         e.newMatch();
         for (const QString& m : moves.split(' '))
@@ -327,6 +331,7 @@ void EngineTest::noFalseMates()
         setUp(e);
         e.bestByNodes(nodes);
         const int plies = e.stats().mate;
+        QVERIFY2(claims == 0 || nodes < claims || plies > 0, qPrintable(QString("no win claimed at %1 positions").arg(nodes)));
         if (plies <= 0)
             continue;
         setUp(e);
@@ -340,16 +345,21 @@ void EngineTest::noFalseMates()
     }
 }
 
+// The searches below end by themselves or by a cancel, whatever the clock; one that does not
+// stops at these many positions and fails instead of hanging.
+constexpr std::int64_t Cap = 20'000'000;
+
 // A cancel flag that is already set: the engine answers at once with a legal move even when
-// given an hour (a hang here ends the test by its time-out).
+// given an hour.
 void EngineTest::cancelled()
 {
     engine::Engine e(5);
     setUp(e, 5, {"....O.X", ".....X.", "....XO.", "...O..."}, White);
     const std::atomic<bool> cancel{true};
-    const Move m = e.best(std::chrono::hours(1), &cancel);
+    const Move m = e.best(1h, &cancel, Cap);
     QVERIFY(m.onBoard());
     QCOMPARE(e.at(m), Empty);
+    QVERIFY2(e.stats().nodes < 1000, qPrintable(QString::number(e.stats().nodes)));
 }
 
 void EngineTest::threads_data()
@@ -375,8 +385,10 @@ void EngineTest::threads()
             "........X......",
             "..X...........O",
         }, Black);
-        const Move m = e.best(1h);
+        const Move m = e.best(1h, nullptr, Cap);
         QVERIFY2(answers.contains(m), show(m));
+        QCOMPARE(e.stats().depth, 3);
+        QVERIFY(e.stats().nodes < Cap);
     }
 }
 
@@ -393,8 +405,9 @@ void EngineTest::threadsUntilCancelled()
             std::this_thread::sleep_for(200ms);
             cancel = true;
         });
-        const Move m = e.best(1h, &cancel);
+        const Move m = e.best(1h, &cancel, Cap);
         stopper.join();
+        QVERIFY(e.stats().nodes < Cap);
         QVERIFY(m.onBoard());
         QCOMPARE(e.at(m), Empty);
     }
