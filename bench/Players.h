@@ -1,9 +1,10 @@
 #pragma once
 
-// The engine of this tree and the frozen one in bench/baseline behind one interface, for the
-// match program and the opening generator.
+// The engine of this tree and the frozen ones in bench/baseline and bench/baseline2 behind one
+// interface, for the match program and the opening generator.
 
 #include "bench/baseline/Engine.h"
+#include "bench/baseline2/Engine.h"
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -145,8 +146,9 @@ inline int levelOf(const std::string& who)
     return colon == std::string::npos || colon == who.find(":t") ? 4 : std::stoi(who.substr(colon + 1));
 }
 
-// "new" or "old" (the frozen engine), optionally with ":LEVEL" (4 by default), and for "new"
-// ":tN" after the level for N search threads (1 by default); or "beginner".
+// "new", "old" (the first frozen engine) or "old2" (the engine frozen after step 27), optionally
+// with ":LEVEL" (4 by default), and for "new" and "old2" ":tN" after the level for N search
+// threads (1 by default); or "beginner".
 inline std::unique_ptr<Player> makePlayer(const std::string& who)
 {
     const std::size_t second = who.find(":t");
@@ -160,6 +162,11 @@ inline std::unique_ptr<Player> makePlayer(const std::string& who)
     }
     if (who == "beginner")
         return std::make_unique<Beginner>();
+    if (name == "old2") {
+        auto p = std::make_unique<Adapter<baseline2::Engine, baseline2::Move>>(level);
+        p->engine().setThreads(threads);
+        return p;
+    }
     if (name == "old" && threads == 1)
         return std::make_unique<Adapter<baseline::Engine, baseline::Move>>(level);
     return nullptr;

@@ -1,8 +1,9 @@
-// Two engines (this tree's and the frozen one, or two levels of either) play each opening of a
+// Two engines (this tree's and a frozen one, or two levels of either) play each opening of a
 // file twice, colours swapped, one game at a time; prints each pair and then wins, draws and
 // losses with an Elo estimate and its 95% interval. Usage:
 //   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]
-// ENGINE is new|old[:LEVEL], for new also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
+// ENGINE is new|old|old2[:LEVEL] (old: the first frozen engine, old2: the one after step 27, the
+// default --b), for new and old2 also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
 // each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
 // does, and loses when it runs out. --log prints every move with the positions searched, the
 // depth and the score: two builds that play alike print the same lines at --nodes.
@@ -105,7 +106,7 @@ double elo(double p)
 
 int main(int argc, char* argv[])
 {
-    Side a{"new", {std::chrono::milliseconds(100), 0}}, b{"old", {std::chrono::milliseconds(100), 0}};
+    Side a{"new", {std::chrono::milliseconds(100), 0}}, b{"old2", {std::chrono::milliseconds(100), 0}};
     const char* openings = PENTALINK_SOURCE_DIR "/bench/openings.txt";
     int first = 0, count = 1 << 30, own = 0;
     std::vector<char*> args;   // the options with a value
@@ -142,7 +143,7 @@ int main(int argc, char* argv[])
         }
     }
     if (argc % 2 == 0 || !bench::makePlayer(a.who) || !bench::makePlayer(b.who)) {
-        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--a new|old2[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]\n", argv[0]);
         return 2;
     }
     if (own > 0)
