@@ -48,8 +48,8 @@ constexpr int Settled = 3;
 // the match's time.
 constexpr int GameMoves = 24;
 constexpr int FewestMovesLeft = 8;
-// Positions the check for the opponent's wins by fours may search, whatever the clock says:
-// dropping that check loses games, so a slow or loaded machine must not cut it short.
+// Positions the check for the opponent's wins by fours may search. It ends at the move's time
+// as well: a manager forfeits a brain that overruns its time.
 constexpr std::int64_t DefenceNodes = 400'000;
 // What making a four-three or a double three is worth to the side to move when the other side
 // has no four to answer with (an unproven win: no mate score). Fitted with the weights of Board.cpp.
@@ -551,7 +551,8 @@ struct Engine::Search {
     }
 
     // The move within `limit` and `nodes` positions (the main search and the searches for
-    // forced wins share both; the check for the opponent's wins has its own budget).
+    // forced wins share both; the check for the opponent's wins has its own budget of positions,
+    // but not of time).
     int think(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded)
     {
         const Limits l = levelLimits(level);
@@ -588,7 +589,7 @@ struct Engine::Search {
         std::int64_t defence = 0;
         if (l.threats) {
             const std::int64_t before = stats.nodes;
-            budget(Clock::time_point::max(), DefenceNodes);
+            budget(end, DefenceNodes);
             if (threatened())
                 n = keepDefences(moves, n);
             defence = stats.nodes - before;
