@@ -229,6 +229,7 @@ struct Engine::Search {
     Board b;
     int side = Black;
     int won = Empty;
+    Rule rule = Rule::FiveOrMore;
     int level = 4;
     Stats stats;
     std::shared_ptr<Table> shared;   // with the helpers
@@ -292,9 +293,12 @@ struct Engine::Search {
     {
         const int s = side, o = s ^ 1;
         all = true;
+        const bool fouls = b.renju && s == Black;
         if (b.count[o][MakesFive]) {
             out[0] = b.first(o, MakesFive);
-            return 1;
+            // Where black may not block, it has lost: any move does.
+            if (!fouls || !b.foul(s, out[0]))
+                return 1;
         }
         const bool answer = b.count[o][MakesOpenFour] > 0;
         Scored moves[N * N];
@@ -303,7 +307,7 @@ struct Engine::Search {
         const Board::Area area = b.area(answer ? 4 : 2);
         for (int x = area.left; x <= area.right; ++x)
             for (int i = index(x, area.top), end = index(x, area.bottom); i <= end; ++i) {
-                if (b.cell[i] != Free)
+                if (b.cell[i] != Free || (fouls && b.foul(s, i)))
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
                     const int shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
@@ -334,6 +338,9 @@ struct Engine::Search {
             return -(Win - ply - 1);
         if (fours == 0 && b.count[s][MakesOpenFour])
             return Win - ply - 2;
+        // Black may not block where it is forbidden.
+        if (fours == 1 && b.renju && b.foul(s, b.first(o, MakesFive)))
+            return -(Win - ply - 1);
         if (b.stones == N * N)
             return 0;
         if ((fours == 0 && depth <= 0) || ply >= MaxPly)
@@ -419,7 +426,7 @@ struct Engine::Search {
             return false;
         if (fours == 1) {
             const int f = b.first(d, MakesFive);
-            if (b.threat[a][f] < MakesFour)
+            if (b.threat[a][f] < MakesFour || b.foul(a, f))
                 return false;
             make(f);
             const bool r = defend(depth, threes, ply + 1);
@@ -428,7 +435,7 @@ struct Engine::Search {
                 rootWin = f;
             return r;
         }
-        if (b.count[a][MakesOpenFour]) {
+        if (b.count[a][MakesOpenFour] && !(b.renju && b.foul(a, b.first(a, MakesOpenFour)))) {
             if (ply == 0)
                 rootWin = b.first(a, MakesOpenFour);
             return true;
@@ -445,7 +452,7 @@ struct Engine::Search {
         Scored moves[N * N];
         int n = 0;
         for (int i : Board::cells())
-            if (b.cell[i] == Free && (threes ? b.best(a, i) >= OpenThree : b.threat[a][i] >= MakesFour))
+            if (b.cell[i] == Free && (threes ? b.best(a, i) >= OpenThree : b.threat[a][i] >= MakesFour) && !b.foul(a, i))
                 moves[n++] = {i, b.value[a][i] + b.value[d][i] / 2};
         const int keep = std::min(n, ThreatBreadth);
         std::partial_sort(moves, moves + keep, moves + n, [](const Scored& x, const Scored& y) { return x.score > y.score; });
@@ -478,6 +485,8 @@ struct Engine::Search {
             return true;
         if (fours == 1) {
             const int f = b.first(a, MakesFive);
+            if (b.foul(d, f))
+                return true;
             make(f);
             const bool r = attack(depth, threes, ply + 1);
             unmake(f);
@@ -488,7 +497,7 @@ struct Engine::Search {
         int replies[N * N];
         int n = 0;
         for (int i : Board::cells())
-            if (b.cell[i] == Free && (b.threat[d][i] >= MakesFour || b.best(a, i) >= Four))
+            if (b.cell[i] == Free && (b.threat[d][i] >= MakesFour || b.best(a, i) >= Four) && !b.foul(d, i))
                 replies[n++] = i;
         for (int k = 0; k < n; ++k) {
             make(replies[k]);
@@ -543,10 +552,12 @@ struct Engine::Search {
         const int s = side, o = s ^ 1;
         if (b.count[s][MakesFive])
             return b.first(s, MakesFive);
+        // A forbidden move is never forced: the search finds the moves that are allowed.
+        const auto allowed = [&](int i) { return b.foul(s, i) ? -1 : i; };
         if (b.count[o][MakesFive])
-            return b.first(o, MakesFive);
+            return allowed(b.first(o, MakesFive));
         if (b.count[s][MakesOpenFour])
-            return b.first(s, MakesOpenFour);
+            return allowed(b.first(s, MakesOpenFour));
         return -1;
     }
 
@@ -725,6 +736,18 @@ void Engine::setLevel(int level)
     s->level = std::clamp(level, 1, 5);
 }
 
+void Engine::setRule(Rule r)
+{
+    s->rule = r;
+    s->b.setRules(r == Rule::Renju ? Renju : r == Rule::ExactlyFive ? ExactlyFive : FiveOrMore);
+    s->won = s->findWinner();
+}
+
+Rule Engine::rule() const
+{
+    return s->rule;
+}
+
 void Engine::seed(std::uint32_t value)
 {
     s->random.seed(value);
@@ -748,6 +771,7 @@ void Engine::shareTime(bool shared)
 void Engine::newMatch(int first)
 {
     s->b.clear();
+    setRule(s->rule);
     // A new key for every match (splitmix64 of the match's number): no position of this match
     // meets an entry of an earlier one, and entries of earlier matches are the first replaced.
     std::uint64_t z = ++s->matches * 0x9E3779B97F4A7C15ull;
@@ -762,10 +786,18 @@ void Engine::newMatch(int first)
 
 bool Engine::play(Move m)
 {
+    const bool foul = s->side == Black && forbidden(m);
     if (!place(m, s->side))
         return false;
+    if (foul && s->won == Empty)
+        s->won = White;
     s->side ^= 1;
     return true;
+}
+
+bool Engine::forbidden(Move m)
+{
+    return at(m) == Empty && m.onBoard() && s->won == Empty && s->b.foul(Black, index(m.x, m.y));
 }
 
 bool Engine::place(Move m, int colour)
