@@ -30,6 +30,8 @@ public:
     virtual void newMatch() = 0;                  // black to move
     virtual bool play(engine::Move m) = 0;
     virtual engine::Move best(const Limit& l) = 0;
+    // From the next match on; false if the player knows only five or more.
+    virtual bool setRule(engine::Rule r) { return r == engine::Rule::FiveOrMore; }
     virtual int score() const = 0;                // of the last best(), for the side to move
     virtual int depth() const = 0;
     virtual std::int64_t nodes() const = 0;
@@ -41,6 +43,14 @@ public:
     explicit Adapter(int level) : e(level) {}
     void newMatch() override { e.newMatch(); }
     bool play(engine::Move m) override { return e.play(M{m.x, m.y}); }
+    bool setRule(engine::Rule r) override
+    {
+        if constexpr (requires { e.setRule(r); }) {
+            e.setRule(r);
+            return true;
+        }
+        return Player::setRule(r);
+    }
     engine::Move best(const Limit& l) override
     {
         if constexpr (requires { e.shareTime(true); })

@@ -1,11 +1,12 @@
 // Two engines (this tree's and a frozen one, or two levels of either) play each opening of a
 // file twice, colours swapped, one game at a time; prints each pair and then wins, draws and
 // losses with an Elo estimate and its 95% interval. Usage:
-//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]
+//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--rule 0|1|4] [--openings FILE] [--first K] [--count N] [--log]
 // ENGINE is new|old|old2[:LEVEL] (old: the first frozen engine, old2: the one after step 27, the
 // default --b), for new and old2 also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
 // each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
-// does, and loses when it runs out. --log prints every move with the positions searched, the
+// does, and loses when it runs out. --rule takes Gomocup's numbers: 0 five or more (the default),
+// 1 exactly five, 4 renju (only this tree's engine knows the last two). --log prints every move with the positions searched, the
 // depth and the score: two builds that play alike print the same lines at --nodes.
 #include "Players.h"
 
@@ -43,6 +44,7 @@ std::vector<Opening> readOpenings(const char* path)
 }
 
 bool logMoves = false;
+engine::Rule rule = engine::Rule::FiveOrMore;
 
 struct Side {
     std::string who;
@@ -57,10 +59,16 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
 {
     std::unique_ptr<bench::Player> p[2] = {bench::makePlayer(white.who), bench::makePlayer(black.who)};
     const bench::Limit limits[2] = {white.limit, black.limit};
-    engine::Engine referee;   // keeps the rules: whose turn, five in a row
+    engine::Engine referee;   // keeps the rules: whose turn, five in a row, forbidden moves
+    referee.setRule(rule);
     referee.newMatch();
-    for (auto& e : p)
+    for (auto& e : p) {
+        if (!e->setRule(rule)) {
+            std::fprintf(stderr, "a player knows no other rule than five or more\n");
+            return -1;
+        }
         e->newMatch();
+    }
     for (engine::Move m : o)
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m))
             return -1;
@@ -81,9 +89,10 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
             ++side.outOfTime;
             return mover ? 0 : 1;
         }
+        // The time last: at --nodes, what comes before it is the same from run to run.
         if (logMoves)
-            std::printf("%s %d,%d nodes %lld depth %d score %d\n", side.who.c_str(), m.x, m.y, (long long)p[mover]->nodes(),
-                        p[mover]->depth(), p[mover]->score());
+            std::printf("%s %d,%d nodes %lld depth %d score %d ms %.0f\n", side.who.c_str(), m.x, m.y, (long long)p[mover]->nodes(),
+                        p[mover]->depth(), p[mover]->score(), took * 1000);
         side.seconds += took;
         side.longest = std::max(side.longest, took);
         ++side.moves;
@@ -127,6 +136,8 @@ int main(int argc, char* argv[])
             a.limit = b.limit = {std::chrono::milliseconds(std::atoi(v)), 0};
         else if (k == "--nodes")
             a.limit = b.limit = {std::chrono::milliseconds(0), std::atoll(v)};
+        else if (k == "--rule")
+            rule = std::atoi(v) == 4 ? engine::Rule::Renju : std::atoi(v) == 1 ? engine::Rule::ExactlyFive : engine::Rule::FiveOrMore;
         else if (k == "--bank")
             a.bank = b.bank = std::chrono::milliseconds(std::atoi(v));
         else if (k == "--own")
@@ -143,7 +154,7 @@ int main(int argc, char* argv[])
         }
     }
     if (argc % 2 == 0 || !bench::makePlayer(a.who) || !bench::makePlayer(b.who)) {
-        std::fprintf(stderr, "usage: %s [--a new|old2[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N] [--log]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--a new|old2[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--rule 0|1|4] [--openings FILE] [--first K] [--count N] [--log]\n", argv[0]);
         return 2;
     }
     if (own > 0)
