@@ -307,13 +307,18 @@ struct Engine::Search {
         const Board::Area area = b.area(answer ? 4 : 2);
         for (int x = area.left; x <= area.right; ++x)
             for (int i = index(x, area.top), end = index(x, area.bottom); i <= end; ++i) {
-                if (b.cell[i] != Free || (fouls && b.foul(s, i)))
+                if (b.cell[i] != Free)
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
                     const int shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
                     moves[n++] = {i, i == first ? INT_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
                 }
             }
+        // Apart from the loop above: a check inside it slowed every rule. When every move is
+        // forbidden (black has lost), they stay.
+        if (fouls)
+            if (const int allowed = int(std::remove_if(moves, moves + n, [&](const Scored& m) { return b.foul(s, m.cell); }) - moves))
+                n = allowed;
         const int keep = answer ? n : std::min(n, breadth);
         all = keep == n;
         if (!bestFirst(moves, n, keep, out)) {
