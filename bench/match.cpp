@@ -96,6 +96,8 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
         side.seconds += took;
         side.longest = std::max(side.longest, took);
         ++side.moves;
+        if (mover == engine::Black && referee.forbidden(m))
+            std::fprintf(stderr, "a forbidden move %d,%d by %s: it loses\n", m.x, m.y, side.who.c_str());
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m)) {
             std::fprintf(stderr, "illegal move %d,%d by %s\n", m.x, m.y, side.who.c_str());
             return -1;

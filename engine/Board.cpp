@@ -578,13 +578,16 @@ bool Board::mayBeFoul(int i) const
         if (s == OpenFour)
             return true;
         strong += s >= OpenThree && s != Five;
-        int n = 1;
-        for (int j = i + Step[d]; cell[j] == 1; j += Step[d])
-            ++n;
-        for (int j = i - Step[d]; cell[j] == 1; j -= Step[d])
-            ++n;
-        if (n > 5)
-            return true;
+        // An overline leaves the line no shape (exactly five cannot come of it).
+        if (s == None && (cell[i + Step[d]] == 1 || cell[i - Step[d]] == 1)) {
+            int n = 1;
+            for (int j = i + Step[d]; cell[j] == 1; j += Step[d])
+                ++n;
+            for (int j = i - Step[d]; cell[j] == 1; j -= Step[d])
+                ++n;
+            if (n > 5)
+                return true;
+        }
     }
     return strong >= 2;
 }
