@@ -5,8 +5,8 @@
 // search with a transposition table over the moves near the stones.
 //
 // Cells are (x, y): x the column 0..14 from the left, y the row 0..14 from the top. Colours are
-// 1 black and 0 white; 5 or more in a line win unless setRule() says otherwise (the rule counts
-// the first mover as black when it matters, under renju). Either colour may move first: newMatch() says
+// 1 black and 0 white; 5 or more in a line win unless setRule() says otherwise (renju binds the
+// colour black: give it to the side that moved first). Either colour may move first: newMatch() says
 // which, and from then on play() alternates. place(), take() and setToMove() set up any position.
 // An Engine is used from one thread; only the cancel flag given to best() may be set elsewhere.
 // Within best() it may search on more threads of its own, sharing the transposition table.
