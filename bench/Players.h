@@ -1,9 +1,10 @@
 #pragma once
 
-// The engine of this tree and the frozen one in bench/baseline behind one interface, for the
-// match program and the opening generator.
+// The engine of this tree and the frozen ones in bench/baseline and bench/baseline2 behind one
+// interface, for the match program and the opening generator.
 
 #include "bench/baseline/Engine.h"
+#include "bench/baseline2/Engine.h"
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ public:
     virtual void newMatch() = 0;                  // black to move
     virtual bool play(engine::Move m) = 0;
     virtual engine::Move best(const Limit& l) = 0;
+    // From the next match on; false if the player knows only five or more.
+    virtual bool setRule(engine::Rule r) { return r == engine::Rule::FiveOrMore; }
     virtual int score() const = 0;                // of the last best(), for the side to move
     virtual int depth() const = 0;
     virtual std::int64_t nodes() const = 0;
@@ -40,6 +43,14 @@ public:
     explicit Adapter(int level) : e(level) {}
     void newMatch() override { e.newMatch(); }
     bool play(engine::Move m) override { return e.play(M{m.x, m.y}); }
+    bool setRule(engine::Rule r) override
+    {
+        if constexpr (requires { e.setRule(r); }) {
+            e.setRule(r);
+            return true;
+        }
+        return Player::setRule(r);
+    }
     engine::Move best(const Limit& l) override
     {
         if constexpr (requires { e.shareTime(true); })
@@ -145,8 +156,9 @@ inline int levelOf(const std::string& who)
     return colon == std::string::npos || colon == who.find(":t") ? 4 : std::stoi(who.substr(colon + 1));
 }
 
-// "new" or "old" (the frozen engine), optionally with ":LEVEL" (4 by default), and for "new"
-// ":tN" after the level for N search threads (1 by default); or "beginner".
+// "new", "old" (the first frozen engine) or "old2" (the engine frozen after step 27), optionally
+// with ":LEVEL" (4 by default), and for "new" and "old2" ":tN" after the level for N search
+// threads (1 by default); or "beginner".
 inline std::unique_ptr<Player> makePlayer(const std::string& who)
 {
     const std::size_t second = who.find(":t");
@@ -160,6 +172,11 @@ inline std::unique_ptr<Player> makePlayer(const std::string& who)
     }
     if (who == "beginner")
         return std::make_unique<Beginner>();
+    if (name == "old2") {
+        auto p = std::make_unique<Adapter<baseline2::Engine, baseline2::Move>>(level);
+        p->engine().setThreads(threads);
+        return p;
+    }
     if (name == "old" && threads == 1)
         return std::make_unique<Adapter<baseline::Engine, baseline::Move>>(level);
     return nullptr;

@@ -1,10 +1,13 @@
-// Two engines (this tree's and the frozen one, or two levels of either) play each opening of a
+// Two engines (this tree's and a frozen one, or two levels of either) play each opening of a
 // file twice, colours swapped, one game at a time; prints each pair and then wins, draws and
 // losses with an Elo estimate and its 95% interval. Usage:
-//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]
-// ENGINE is new|old[:LEVEL], for new also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
+//   match [--a ENGINE] [--b ENGINE] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--rule 0|1|4] [--openings FILE] [--first K] [--count N] [--log]
+// ENGINE is new|old|old2[:LEVEL] (old: the first frozen engine, old2: the one after step 27, the
+// default --b), for new and old2 also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
 // each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
-// does, and loses when it runs out.
+// does, and loses when it runs out. --rule takes Gomocup's numbers: 0 five or more (the default),
+// 1 exactly five, 4 renju (only this tree's engine knows the last two). --log prints every move with the positions searched, the
+// depth and the score: two builds that play alike print the same lines at --nodes.
 #include "Players.h"
 
 #include <algorithm>
@@ -40,6 +43,9 @@ std::vector<Opening> readOpenings(const char* path)
     return all;
 }
 
+bool logMoves = false;
+engine::Rule rule = engine::Rule::FiveOrMore;
+
 struct Side {
     std::string who;
     bench::Limit limit;
@@ -53,10 +59,16 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
 {
     std::unique_ptr<bench::Player> p[2] = {bench::makePlayer(white.who), bench::makePlayer(black.who)};
     const bench::Limit limits[2] = {white.limit, black.limit};
-    engine::Engine referee;   // keeps the rules: whose turn, five in a row
+    engine::Engine referee;   // keeps the rules: whose turn, five in a row, forbidden moves
+    referee.setRule(rule);
     referee.newMatch();
-    for (auto& e : p)
+    for (auto& e : p) {
+        if (!e->setRule(rule)) {
+            std::fprintf(stderr, "a player knows no other rule than five or more\n");
+            return -1;
+        }
         e->newMatch();
+    }
     for (engine::Move m : o)
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m))
             return -1;
@@ -77,9 +89,15 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
             ++side.outOfTime;
             return mover ? 0 : 1;
         }
+        // The time last: at --nodes, what comes before it is the same from run to run.
+        if (logMoves)
+            std::printf("%s %d,%d nodes %lld depth %d score %d ms %.0f\n", side.who.c_str(), m.x, m.y, (long long)p[mover]->nodes(),
+                        p[mover]->depth(), p[mover]->score(), took * 1000);
         side.seconds += took;
         side.longest = std::max(side.longest, took);
         ++side.moves;
+        if (mover == engine::Black && referee.forbidden(m))
+            std::fprintf(stderr, "a forbidden move %d,%d by %s: it loses\n", m.x, m.y, side.who.c_str());
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m)) {
             std::fprintf(stderr, "illegal move %d,%d by %s\n", m.x, m.y, side.who.c_str());
             return -1;
@@ -99,12 +117,19 @@ double elo(double p)
 
 int main(int argc, char* argv[])
 {
-    Side a{"new", {std::chrono::milliseconds(100), 0}}, b{"old", {std::chrono::milliseconds(100), 0}};
+    Side a{"new", {std::chrono::milliseconds(100), 0}}, b{"old2", {std::chrono::milliseconds(100), 0}};
     const char* openings = PENTALINK_SOURCE_DIR "/bench/openings.txt";
     int first = 0, count = 1 << 30, own = 0;
+    std::vector<char*> args;   // the options with a value
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--log") == 0)
+            logMoves = true;
+        else
+            args.push_back(argv[i]);
+    argc = int(args.size()) + 1;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string k = argv[i];
-        const char* v = argv[i + 1];
+        const std::string k = args[std::size_t(i - 1)];
+        const char* v = args[std::size_t(i)];
         if (k == "--a")
             a.who = v;
         else if (k == "--b")
@@ -113,6 +138,8 @@ int main(int argc, char* argv[])
             a.limit = b.limit = {std::chrono::milliseconds(std::atoi(v)), 0};
         else if (k == "--nodes")
             a.limit = b.limit = {std::chrono::milliseconds(0), std::atoll(v)};
+        else if (k == "--rule")
+            rule = std::atoi(v) == 4 ? engine::Rule::Renju : std::atoi(v) == 1 ? engine::Rule::ExactlyFive : engine::Rule::FiveOrMore;
         else if (k == "--bank")
             a.bank = b.bank = std::chrono::milliseconds(std::atoi(v));
         else if (k == "--own")
@@ -129,7 +156,7 @@ int main(int argc, char* argv[])
         }
     }
     if (argc % 2 == 0 || !bench::makePlayer(a.who) || !bench::makePlayer(b.who)) {
-        std::fprintf(stderr, "usage: %s [--a new[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--openings FILE] [--first K] [--count N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--a new|old2[:LEVEL][:tTHREADS]|old[:LEVEL]|beginner] [--b ...] [--ms N | --nodes N | --own PERCENT] [--bank MS] [--rule 0|1|4] [--openings FILE] [--first K] [--count N] [--log]\n", argv[0]);
         return 2;
     }
     if (own > 0)

@@ -14,9 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int Own = engine::Black;
-constexpr int Other = engine::White;
-
 // The next word of `rest`, split as a stream's >> splits, and `rest` after it. A stream made for
 // every line cost more than most commands.
 std::string nextWord(std::string_view& rest)
@@ -69,7 +66,8 @@ void Brain::say(const std::string& text)
 
 void Brain::think()
 {
-    e.setToMove(Own);
+    e.setRule(rule);
+    e.setToMove(own);
     e.shareTime(matchLimit > 0ms || timeLeft >= 0ms);
     cancel = false;
     {
@@ -97,7 +95,7 @@ void Brain::searchLoop()
         {
             const std::lock_guard<std::mutex> w(writing);
             if (!cancel) {
-                out << (e.place(m, Own) ? cellText(m) : "ERROR no move left") << "\n";
+                out << (e.place(m, own) ? cellText(m) : "ERROR no move left") << "\n";
                 out.flush();
             }
         }
@@ -139,16 +137,19 @@ bool Brain::handle(std::string_view text)
         long long field = 0;
         if (line == "DONE") {
             readingBoard = false;
+            // Black moved first: the brain, unless the other side has a stone more.
+            const auto mine = std::count_if(board.begin(), board.end(), [](const auto& s) { return s.second; });
+            own = std::ptrdiff_t(board.size()) - mine > mine ? engine::White : engine::Black;
             e.newMatch();
-            for (auto [stone, colour] : board)
-                e.place(stone, colour);
+            for (auto [stone, ours] : board)
+                e.place(stone, ours ? own : 1 - own);
             think();
         } else if (!readCell(line, m, &field) || field < 1 || field > 3) {
             error = "ERROR bad board line \"" + line + "\"";
         } else if (std::any_of(board.begin(), board.end(), [m](const auto& s) { return s.first == m; })) {
             error = "ERROR " + cellText(m) + " is given twice";
         } else {
-            board.emplace_back(m, field == 1 ? Own : Other);
+            board.emplace_back(m, field == 1);
         }
         if (!error.empty())
             say(error);
@@ -174,6 +175,7 @@ bool Brain::handle(std::string_view text)
             error = "ERROR only a 15 x 15 board is supported";
         else {
             started = true;
+            own = engine::Black;
             e.newMatch();
             say("OK");
         }
@@ -183,22 +185,36 @@ bool Brain::handle(std::string_view text)
                 error = "ERROR bad " + argument + " \"" + value + "\"";
             else
                 (argument == "timeout_turn" ? turnLimit : argument == "timeout_match" ? matchLimit : timeLeft) = std::chrono::milliseconds(n);
+        } else if (argument == "rule") {
+            // Bits: 1 exactly five, 4 renju (which wins over 1). 2 (a continuous game) is the
+            // manager's to keep; 8 (caro) is not played: five or more, or what the other bits say.
+            if (!readNumber(value, n) || n < 0)
+                error = "ERROR bad rule \"" + value + "\"";
+            else
+                rule = n & 4 ? engine::Rule::Renju : n & 1 ? engine::Rule::ExactlyFive : engine::Rule::FiveOrMore;
         }
     } else if (!started && (command == "BEGIN" || command == "TURN" || command == "BOARD" || command == "RESTART" || command == "TAKEBACK")) {
         error = "ERROR no START yet";
     } else if (command == "BEGIN") {
+        if (e.stones() == 0)
+            own = engine::Black;
         think();
     } else if (command == "TURN") {
+        // The other side's first stone on an empty board: it is black.
+        const int mine = e.stones() == 0 ? engine::White : own;
         if (!readCell(argument, m))
             error = "ERROR bad move \"" + argument + "\"";
-        else if (!e.place(m, Other))
+        else if (!e.place(m, 1 - mine))
             error = "ERROR cannot play " + cellText(m);
-        else
+        else {
+            own = mine;
             think();
+        }
     } else if (command == "BOARD") {
         readingBoard = true;
         board.clear();
     } else if (command == "RESTART") {
+        own = engine::Black;
         e.newMatch();
         say("OK");
     } else if (command == "TAKEBACK") {

@@ -2,7 +2,8 @@
 
 // Our engine as a Gomocup brain: a manager sends one command a line (START, BEGIN, TURN,
 // BOARD ... DONE, INFO, RESTART, TAKEBACK, ABOUT, END) and the brain answers each as the
-// protocol says. Only the 15 x 15 board is played. Cells are "x,y", column first.
+// protocol says. Only the 15 x 15 board is played. Cells are "x,y", column first. INFO rule
+// chooses five or more, exactly five or renju.
 
 #include "engine/Engine.h"
 
@@ -59,7 +60,11 @@ private:
     std::mutex writing;   // the output, and the move's stone once the search ends
     bool started = false;
     bool readingBoard = false;
-    std::vector<std::pair<engine::Move, int>> board;
+    std::vector<std::pair<engine::Move, bool>> board;   // each stone and whether it is ours
+    // The brain's colour: black when it moved first (it matters under renju). The rule is set on
+    // the engine when a search starts: INFO may come while one runs.
+    int own = engine::Black;
+    engine::Rule rule = engine::Rule::FiveOrMore;
     std::chrono::milliseconds turnLimit{-1};
     std::chrono::milliseconds matchLimit{-1};   // 0: none
     std::chrono::milliseconds timeLeft{-1};

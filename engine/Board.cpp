@@ -1,6 +1,7 @@
 #include "engine/Board.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine::detail {
@@ -65,6 +66,86 @@ Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
     }
     m = std::int8_t(s);
     return s;
+}
+
+// The same for exactly five, on a line of eleven cells (0 free, 1 own, 2 blocked): a run of six
+// or more is no five, and a five must not grow into one.
+using Long = std::array<std::uint8_t, 11>;
+
+int runThroughCentre(const Long& l)
+{
+    int a = 5, b = 5;
+    while (a > 0 && l[a - 1] == 1)
+        --a;
+    while (b < 10 && l[b + 1] == 1)
+        ++b;
+    return b - a + 1;
+}
+
+Shape classifyExact(Long& l, std::vector<std::int8_t>& memo)
+{
+    int c = 0;
+    for (std::uint8_t v : l)
+        c = c * 3 + v;
+    std::int8_t& m = memo[std::size_t(c)];
+    if (m >= 0)
+        return Shape(m);
+    Shape s = None;
+    const int n = runThroughCentre(l);
+    if (n == 5) {
+        s = Five;
+    } else if (n < 5) {
+        int fives = 0, strongest = None;
+        for (int e = 0; e < 11; ++e) {
+            if (l[e] != 0)
+                continue;
+            l[e] = 1;
+            const int r = runThroughCentre(l);
+            if (r == 5)
+                ++fives;
+            else if (r < 5)
+                strongest = std::max<int>(strongest, classifyExact(l, memo));
+            l[e] = 0;
+        }
+        if (fives >= 2)
+            s = OpenFour;
+        else if (fives == 1)
+            s = Four;
+        else if (strongest == OpenFour)
+            s = OpenThree;
+        else if (strongest == Four)
+            s = Three;
+        else if (strongest == OpenThree)
+            s = OpenTwo;
+        else if (strongest == Three)
+            s = Two;
+        else if (strongest >= One)
+            s = One;
+    }
+    m = std::int8_t(s);
+    return s;
+}
+
+// Shapes under exactly five by the ten neighbours of a line (offsets -5..5 but 0) in base three,
+// the nearest on the left the lowest digit. Made at the first use: games of five or more never
+// need it.
+constexpr int LongKeys = 59049;
+
+const std::vector<std::uint8_t>& exactShapes()
+{
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::int8_t> memo(LongKeys * 3, -1);
+        std::vector<std::uint8_t> t(LongKeys);
+        for (int key = 0; key < LongKeys; ++key) {
+            Long l{};
+            for (int k = 0, rest = key; k < 10; ++k, rest /= 3)
+                l[k < 5 ? 4 - k : k + 1] = std::uint8_t(rest % 3);
+            l[5] = 1;
+            t[std::size_t(key)] = classifyExact(l, memo);
+        }
+        return t;
+    }();
+    return table;
 }
 
 // A cell's key for one line holds its eight neighbours there as ternary digits (0 free, 1 own,
@@ -220,20 +301,58 @@ void Board::setUp()
     }
 }
 
-// The shapes of a free cell from its keys, as when it was last free or the board was new.
+void Board::setRules(Rules r)
+{
+    const bool exactly[2] = {r == ExactlyFive, r != FiveOrMore};
+    if (exactly[0] == exact[0] && exactly[1] == exact[1] && renju == (r == Renju))
+        return;
+    exact[0] = exactly[0];
+    exact[1] = exactly[1];
+    renju = r == Renju;
+    changes.clear();
+    placed.clear();
+    for (int i : cells())
+        if (cell[i] == Free)
+            for (int c = 0; c < 2; ++c)
+                reshapeAll(c, i);
+}
+
+// The shapes of a free cell from its keys (or its neighbours, for exactly five), as when it was
+// last free or the board was new.
 void Board::reshapeAll(int c, int i)
 {
     lines[c][i] = 0;
     for (int d = 0; d < 4; ++d) {
-        shape[c][i][d] = t->shape[colourKey(key[i][d], c)];
+        shape[c][i][d] = exact[c] ? exactShape(c, i, d) : t->shape[colourKey(key[i][d], c)];
         lines[c][i] = std::uint16_t(lines[c][i] * 9 + shape[c][i][d]);
     }
-    refresh(c, i);
+    refresh<true>(c, i);
 }
 
+std::uint8_t Board::exactShape(int c, int j, int d) const
+{
+    int k = 0, w = 1;
+    for (int side : {-1, 1}) {
+        bool wall = false;
+        for (int n = 1; n <= 5; ++n, w *= 3) {
+            // Beyond a wall is wall: the cells there may lie outside the array.
+            if (!wall)
+                wall = cell[j + side * n * Step[d]] == Wall;
+            const int x = wall ? Wall : cell[j + side * n * Step[d]];
+            k += (x == Free ? 0 : x == c ? 1 : 2) * w;
+        }
+    }
+    return exactShapes()[std::size_t(k)];
+}
+
+template <bool Ruled>
 inline void Board::refresh(int c, int i)
 {
-    const Cell& x = t->cells[lines[c][i]];
+    Cell x = t->cells[lines[c][i]];
+    // A forbidden move makes nothing: black cannot play it.
+    if constexpr (Ruled)
+        if (renju && c == 1 && x.threat != MakesFive && mayBeFoul(i) && forbidden(i, 0))
+            x = {0, Quiet};
     if (x.threat != threat[c][i]) {
         count[c][threat[c][i]]--;
         count[c][x.threat]++;
@@ -278,21 +397,50 @@ std::uint32_t Board::stoneKeys(int i) const
 
 // The shape of free cell j along line d from its key, and its value and threat if that changed;
 // with `log` the change is kept for takeBack(). Forced inline: put() spends most of its time here.
+// Ruled: the rules may be other than five or more.
+template <bool Ruled>
 [[gnu::always_inline]] inline void Board::reshape(int c, int j, int d, bool log)
 {
-    const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
-    // Most stones change nothing four cells away.
-    if (s == shape[c][j][d])
+    const std::uint8_t s = Ruled && exact[c] ? exactShape(c, j, d) : t->shape[colourKey(key[j][d], c)];
+    // Most stones change nothing four cells away; under renju they may still make black's move
+    // there forbidden or allowed.
+    if (s == shape[c][j][d] && !(Ruled && renju && c == 1))
         return;
     if (log)
         changes.push_back({std::uint16_t(j), lines[c][j], std::uint8_t(c), std::uint8_t(d), shape[c][j][d], threat[c][j],
                            value[c][j]});
     lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
     shape[c][j][d] = s;
-    refresh(c, j);
+    refresh<Ruled>(c, j);
 }
 
+namespace {
+
+// Calls f(j, d) for every free cell j five steps from i along line d, on the board.
+template <class F>
+void fiveAway(const int* cell, int i, F f)
+{
+    constexpr int dx[4] = {1, 0, 1, 1}, dy[4] = {0, 1, 1, -1};
+    for (int d = 0; d < 4; ++d)
+        for (int side : {-5, 5}) {
+            const int x = column(i) + side * dx[d], y = row(i) + side * dy[d];
+            if (x >= 0 && x < N && y >= 0 && y < N && cell[index(x, y)] == Free)
+                f(index(x, y), d);
+        }
+}
+
+} // namespace
+
 void Board::put(int i, int colour)
+{
+    if (exact[0] || exact[1])
+        place<true>(i, colour);
+    else
+        place<false>(i, colour);
+}
+
+template <bool Ruled>
+void Board::place(int i, int colour)
 {
     placed.push_back({i, changes.size(), {total[0], total[1]}, {}, {threat[0][i], threat[1][i]}, {value[0][i], value[1][i]}});
     std::memcpy(placed.back().count, count, sizeof count);
@@ -310,10 +458,17 @@ void Board::put(int i, int colour)
     alongLines(i, [&](int j, int d, int w) __attribute__((always_inline)) {
         key[j][d] += keys * w;
         if (cell[j] == Free) {
-            reshape(0, j, d, true);
-            reshape(1, j, d, true);
+            reshape<Ruled>(0, j, d, true);
+            reshape<Ruled>(1, j, d, true);
         }
     });
+    // Exactly five looks one cell further: a stone there may make a five an overline.
+    if constexpr (Ruled)
+        fiveAway(cell, i, [&](int j, int d) {
+            for (int c = 0; c < 2; ++c)
+                if (exact[c])
+                    reshape<true>(c, j, d, true);
+        });
 }
 
 void Board::remove(int i)
@@ -335,10 +490,18 @@ void Board::remove(int i)
     // The changes logged since some stone still on the board came no longer restore it.
     changes.clear();
     placed.clear();
+    if (exact[0] || exact[1]) {
+        // Rare (a stone taken back out of turn): what a stone changes reaches further there.
+        for (int j : cells())
+            if (cell[j] == Free)
+                for (int c = 0; c < 2; ++c)
+                    reshapeAll(c, j);
+        return;
+    }
     alongLines(i, [&](int j, int d, int) {
         if (cell[j] == Free) {
-            reshape(0, j, d, false);
-            reshape(1, j, d, false);
+            reshape<false>(0, j, d, false);
+            reshape<false>(1, j, d, false);
         }
     });
     for (int c = 0; c < 2; ++c)
@@ -388,16 +551,119 @@ Board::Area Board::area(int margin) const
 bool Board::fiveThrough(int i) const
 {
     const int c = cell[i];
-    for (int s : Step) {
-        int n = 1;
-        for (int j = i + s; cell[j] == c; j += s)
-            ++n;
-        for (int j = i - s; cell[j] == c; j -= s)
-            ++n;
-        if (n >= 5)
+    for (int d = 0; d < 4; ++d)
+        if (const int n = run(i, d); exact[c] ? n == 5 : n >= 5)
+            return true;
+    return false;
+}
+
+int Board::run(int i, int d) const
+{
+    const int c = cell[i], s = Step[d];
+    int n = 1;
+    for (int j = i + s; cell[j] == c; j += s)
+        ++n;
+    for (int j = i - s; cell[j] == c; j -= s)
+        ++n;
+    return n;
+}
+
+// A cheap test that black's stone on i cannot be forbidden: it makes no overline, no two lines
+// of three or more that could become fours, and no line with two ways to five.
+bool Board::mayBeFoul(int i) const
+{
+    int strong = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int s = shape[1][i][d];
+        if (s == OpenFour)
+            return true;
+        strong += s >= OpenThree && s != Five;
+        // An overline leaves the line no shape (exactly five cannot come of it).
+        if (s == None && (cell[i + Step[d]] == 1 || cell[i - Step[d]] == 1)) {
+            int n = 1;
+            for (int j = i + Step[d]; cell[j] == 1; j += Step[d])
+                ++n;
+            for (int j = i - Step[d]; cell[j] == 1; j -= Step[d])
+                ++n;
+            if (n > 5)
+                return true;
+        }
+    }
+    return strong >= 2;
+}
+
+// Black's stone on free cell i under renju: an overline, or two fours, or two threes (each able
+// to become a straight four by a move that is not itself forbidden), and no five.
+bool Board::forbidden(int i, int depth)
+{
+    cell[i] = 1;
+    bool five = false, over = false;
+    for (int d = 0; d < 4; ++d) {
+        const int n = run(i, d);
+        five |= n == 5;
+        over |= n > 5;
+    }
+    int fours = 0, threes = 0;
+    for (int d = 0; d < 4 && !five && !over && fours < 2; ++d) {
+        const int f = foursAt(i, d);
+        fours += f;
+        if (f == 0 && threes < 2 && threeAt(i, d, depth))
+            ++threes;
+    }
+    cell[i] = Free;
+    return !five && (over || fours >= 2 || threes >= 2);
+}
+
+// The fours black's stone on i makes along line d: the free cells next to its run there that
+// would make exactly five; both ends of one run of four are one (straight) four.
+int Board::foursAt(int i, int d)
+{
+    int ends[2], n = 0;
+    for (int side : {-1, 1}) {
+        int j = i;
+        while (cell[j] == 1)
+            j += side * Step[d];
+        if (cell[j] != Free)
+            continue;
+        cell[j] = 1;
+        if (run(j, d) == 5)
+            ends[n++] = j;
+        cell[j] = Free;
+    }
+    return n == 2 && std::abs(ends[1] - ends[0]) == 5 * Step[d] ? 1 : n;
+}
+
+// Whether black's stone on i makes a three along line d: a free cell next to its run there that
+// makes a straight four and is not forbidden itself (looked at only so deep: beyond, allowed).
+bool Board::threeAt(int i, int d, int depth)
+{
+    constexpr int Deepest = 3;
+    for (int side : {-1, 1}) {
+        int p = i;
+        while (cell[p] == 1)
+            p += side * Step[d];
+        if (cell[p] != Free)
+            continue;
+        cell[p] = 1;
+        const bool straight = straightFour(i, d);
+        cell[p] = Free;
+        if (straight && (depth >= Deepest || !forbidden(p, depth + 1)))
             return true;
     }
     return false;
+}
+
+// Four of black's stones in a row through i with a free cell at each end, each making exactly five.
+bool Board::straightFour(int i, int d) const
+{
+    if (run(i, d) != 4)
+        return false;
+    int a = i, b = i;
+    while (cell[a] == 1)
+        a -= Step[d];
+    while (cell[b] == 1)
+        b += Step[d];
+    return cell[a] == Free && cell[b] == Free && cell[a - Step[d]] != 1 && cell[b + Step[d]] != 1;
 }
 
 int Board::first(int colour, Threat t) const

@@ -31,13 +31,24 @@ enum Threat : std::uint8_t { Quiet, MakesThree, MakesDoubleThree, MakesFour, Mak
 
 struct Tables;
 
+// What wins: five or more in a line, exactly five (six or more is no win), or renju, where black
+// wins by exactly five and may not make an overline, two fours or two threes at once.
+enum Rules : std::uint8_t { FiveOrMore, ExactlyFive, Renju };
+
 class Board {
 public:
     Board();
-    void clear();
+    void clear();                             // and five or more wins
+    void setRules(Rules r);                   // for the stones on the board as well
     void put(int i, int colour);
     void remove(int i);
-    bool fiveThrough(int i) const;            // a line of five or more through the stone on i
+    bool fiveThrough(int i) const;            // a winning line through the stone on i
+    // Whether colour's stone on free cell i is forbidden: under renju, black's overline, double
+    // four or double three, unless it makes five.
+    bool foul(int colour, int i)
+    {
+        return renju && colour == 1 && mayBeFoul(i) && forbidden(i, 0);
+    }
     int first(int colour, Threat t) const;    // a cell where colour's stone makes t, or -1
     Shape best(int colour, int i) const       // the strongest line a stone on i makes
     {
@@ -60,6 +71,8 @@ public:
     std::uint8_t inColumn[N], inRow[N];        // stones in each column and row
     std::uint64_t hash;
     int stones;
+    bool exact[2] = {};                       // colour wins by exactly five only
+    bool renju = false;                       // black's forbidden moves count
 
     static const std::array<int, N * N>& cells();   // every index on the board
     static std::uint64_t zobrist(int colour, int i);
@@ -91,9 +104,17 @@ private:
     std::vector<Placed> placed;               // the stones whose changes are kept, last on top
 
     std::uint32_t stoneKeys(int i) const;
+    template <bool Ruled> void place(int i, int colour);
     void reshapeAll(int colour, int i);
-    void reshape(int colour, int j, int line, bool log);
-    void refresh(int colour, int i);
+    template <bool Ruled> void reshape(int colour, int j, int line, bool log);
+    template <bool Ruled> void refresh(int colour, int i);
+    std::uint8_t exactShape(int colour, int j, int line) const;   // a Shape
+    int run(int i, int line) const;           // the stones of i's colour in a row through i
+    bool mayBeFoul(int i) const;
+    bool forbidden(int i, int depth);
+    int foursAt(int i, int line);
+    bool threeAt(int i, int line, int depth);
+    bool straightFour(int i, int line) const;
     void forget(int i);
     void takeBack(int i);
 };

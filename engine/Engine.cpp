@@ -48,8 +48,8 @@ constexpr int Settled = 3;
 // the match's time.
 constexpr int GameMoves = 24;
 constexpr int FewestMovesLeft = 8;
-// Positions the check for the opponent's wins by fours may search, whatever the clock says:
-// dropping that check loses games, so a slow or loaded machine must not cut it short.
+// Positions the check for the opponent's wins by fours may search. It ends at the move's time
+// as well: a manager forfeits a brain that overruns its time.
 constexpr std::int64_t DefenceNodes = 400'000;
 // What making a four-three or a double three is worth to the side to move when the other side
 // has no four to answer with (an unproven win: no mate score). Fitted with the weights of Board.cpp.
@@ -229,6 +229,7 @@ struct Engine::Search {
     Board b;
     int side = Black;
     int won = Empty;
+    Rule rule = Rule::FiveOrMore;
     int level = 4;
     Stats stats;
     std::shared_ptr<Table> shared;   // with the helpers
@@ -292,9 +293,12 @@ struct Engine::Search {
     {
         const int s = side, o = s ^ 1;
         all = true;
+        const bool fouls = b.renju && s == Black;
         if (b.count[o][MakesFive]) {
             out[0] = b.first(o, MakesFive);
-            return 1;
+            // Where black may not block, it has lost: any move does.
+            if (!fouls || !b.foul(s, out[0]))
+                return 1;
         }
         const bool answer = b.count[o][MakesOpenFour] > 0;
         Scored moves[N * N];
@@ -310,6 +314,11 @@ struct Engine::Search {
                     moves[n++] = {i, i == first ? INT_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
                 }
             }
+        // Apart from the loop above: a check inside it slowed every rule. When every move is
+        // forbidden (black has lost), they stay.
+        if (fouls)
+            if (const int allowed = int(std::remove_if(moves, moves + n, [&](const Scored& m) { return b.foul(s, m.cell); }) - moves))
+                n = allowed;
         const int keep = answer ? n : std::min(n, breadth);
         all = keep == n;
         if (!bestFirst(moves, n, keep, out)) {
@@ -334,6 +343,9 @@ struct Engine::Search {
             return -(Win - ply - 1);
         if (fours == 0 && b.count[s][MakesOpenFour])
             return Win - ply - 2;
+        // Black may not block where it is forbidden.
+        if (fours == 1 && b.renju && b.foul(s, b.first(o, MakesFive)))
+            return -(Win - ply - 1);
         if (b.stones == N * N)
             return 0;
         if ((fours == 0 && depth <= 0) || ply >= MaxPly)
@@ -419,7 +431,7 @@ struct Engine::Search {
             return false;
         if (fours == 1) {
             const int f = b.first(d, MakesFive);
-            if (b.threat[a][f] < MakesFour)
+            if (b.threat[a][f] < MakesFour || b.foul(a, f))
                 return false;
             make(f);
             const bool r = defend(depth, threes, ply + 1);
@@ -428,7 +440,7 @@ struct Engine::Search {
                 rootWin = f;
             return r;
         }
-        if (b.count[a][MakesOpenFour]) {
+        if (b.count[a][MakesOpenFour] && !(b.renju && b.foul(a, b.first(a, MakesOpenFour)))) {
             if (ply == 0)
                 rootWin = b.first(a, MakesOpenFour);
             return true;
@@ -445,7 +457,7 @@ struct Engine::Search {
         Scored moves[N * N];
         int n = 0;
         for (int i : Board::cells())
-            if (b.cell[i] == Free && (threes ? b.best(a, i) >= OpenThree : b.threat[a][i] >= MakesFour))
+            if (b.cell[i] == Free && (threes ? b.best(a, i) >= OpenThree : b.threat[a][i] >= MakesFour) && !b.foul(a, i))
                 moves[n++] = {i, b.value[a][i] + b.value[d][i] / 2};
         const int keep = std::min(n, ThreatBreadth);
         std::partial_sort(moves, moves + keep, moves + n, [](const Scored& x, const Scored& y) { return x.score > y.score; });
@@ -478,6 +490,8 @@ struct Engine::Search {
             return true;
         if (fours == 1) {
             const int f = b.first(a, MakesFive);
+            if (b.foul(d, f))
+                return true;
             make(f);
             const bool r = attack(depth, threes, ply + 1);
             unmake(f);
@@ -488,7 +502,7 @@ struct Engine::Search {
         int replies[N * N];
         int n = 0;
         for (int i : Board::cells())
-            if (b.cell[i] == Free && (b.threat[d][i] >= MakesFour || b.best(a, i) >= Four))
+            if (b.cell[i] == Free && (b.threat[d][i] >= MakesFour || b.best(a, i) >= Four) && !b.foul(d, i))
                 replies[n++] = i;
         for (int k = 0; k < n; ++k) {
             make(replies[k]);
@@ -543,16 +557,19 @@ struct Engine::Search {
         const int s = side, o = s ^ 1;
         if (b.count[s][MakesFive])
             return b.first(s, MakesFive);
+        // A forbidden move is never forced: the search finds the moves that are allowed.
+        const auto allowed = [&](int i) { return b.foul(s, i) ? -1 : i; };
         if (b.count[o][MakesFive])
-            return b.first(o, MakesFive);
+            return allowed(b.first(o, MakesFive));
         if (b.count[s][MakesOpenFour])
-            return b.first(s, MakesOpenFour);
+            return allowed(b.first(s, MakesOpenFour));
         return -1;
     }
 
     // The move within `limit` and `nodes` positions (the main search and the searches for
-    // forced wins share both; the check for the opponent's wins has its own budget).
-    int think(std::chrono::milliseconds limit, std::int64_t nodes)
+    // forced wins share both; the check for the opponent's wins has its own budget of positions,
+    // but not of time).
+    int think(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded)
     {
         const Limits l = levelLimits(level);
         const Clock::time_point start = Clock::now(), end = start + limit;
@@ -588,7 +605,7 @@ struct Engine::Search {
         std::int64_t defence = 0;
         if (l.threats) {
             const std::int64_t before = stats.nodes;
-            budget(Clock::time_point::max(), DefenceNodes);
+            budget(end, DefenceNodes);
             if (threatened())
                 n = keepDefences(moves, n);
             defence = stats.nodes - before;
@@ -603,7 +620,7 @@ struct Engine::Search {
 
         std::vector<int> root(moves, moves + n);
         // By positions, the answer must not depend on how the threads were scheduled.
-        if (nodes >= INT64_MAX / 2)
+        if (threaded)
             startHelpers(root, l.depth);
         int held = 0;
         for (int depth = 1; depth <= l.depth; ++depth) {
@@ -724,6 +741,18 @@ void Engine::setLevel(int level)
     s->level = std::clamp(level, 1, 5);
 }
 
+void Engine::setRule(Rule r)
+{
+    s->rule = r;
+    s->b.setRules(r == Rule::Renju ? Renju : r == Rule::ExactlyFive ? ExactlyFive : FiveOrMore);
+    s->won = s->findWinner();
+}
+
+Rule Engine::rule() const
+{
+    return s->rule;
+}
+
 void Engine::seed(std::uint32_t value)
 {
     s->random.seed(value);
@@ -747,6 +776,7 @@ void Engine::shareTime(bool shared)
 void Engine::newMatch(int first)
 {
     s->b.clear();
+    setRule(s->rule);
     // A new key for every match (splitmix64 of the match's number): no position of this match
     // meets an entry of an earlier one, and entries of earlier matches are the first replaced.
     std::uint64_t z = ++s->matches * 0x9E3779B97F4A7C15ull;
@@ -761,10 +791,18 @@ void Engine::newMatch(int first)
 
 bool Engine::play(Move m)
 {
+    const bool foul = s->side == Black && forbidden(m);
     if (!place(m, s->side))
         return false;
+    if (foul && s->won == Empty)
+        s->won = White;
     s->side ^= 1;
     return true;
+}
+
+bool Engine::forbidden(Move m)
+{
+    return at(m) == Empty && m.onBoard() && s->won == Empty && s->b.foul(Black, index(m.x, m.y));
 }
 
 bool Engine::place(Move m, int colour)
@@ -825,17 +863,17 @@ Move Engine::best(const std::atomic<bool>* cancel)
     return best(levelLimits(s->level).time, cancel);
 }
 
-Move Engine::best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel)
+Move Engine::best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel, std::int64_t nodes)
 {
-    return search(limit, INT64_MAX / 2, cancel);
+    return search(limit, nodes, true, cancel);
 }
 
 Move Engine::bestByNodes(std::int64_t nodes, const std::atomic<bool>* cancel)
 {
-    return search(std::chrono::hours(24), nodes, cancel);
+    return search(std::chrono::hours(24), nodes, false, cancel);
 }
 
-Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, const std::atomic<bool>* cancel)
+Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded, const std::atomic<bool>* cancel)
 {
     s->stats = {};
     if (s->won != Empty || full())
@@ -843,7 +881,7 @@ Move Engine::search(std::chrono::milliseconds limit, std::int64_t nodes, const s
     if (s->b.stones == 0)
         return {N / 2, N / 2};
     s->cancel = cancel;
-    const int i = s->think(limit, nodes);
+    const int i = s->think(limit, nodes, threaded);
     s->cancel = nullptr;
     return {column(i), row(i)};
 }

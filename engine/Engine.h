@@ -5,7 +5,8 @@
 // search with a transposition table over the moves near the stones.
 //
 // Cells are (x, y): x the column 0..14 from the left, y the row 0..14 from the top. Colours are
-// 1 black and 0 white; 5 or more in a line win. Either colour may move first: newMatch() says
+// 1 black and 0 white; 5 or more in a line win unless setRule() says otherwise (renju binds the
+// colour black: give it to the side that moved first). Either colour may move first: newMatch() says
 // which, and from then on play() alternates. place(), take() and setToMove() set up any position.
 // An Engine is used from one thread; only the cancel flag given to best() may be set elsewhere.
 // Within best() it may search on more threads of its own, sharing the transposition table.
@@ -19,6 +20,12 @@ namespace engine {
 
 constexpr int Size = 15;
 constexpr int Black = 1, White = 0, Empty = -1;
+
+// What wins: five or more in a line; exactly five (six or more is no win); or renju, where white
+// wins with five or more and black with exactly five, and black may not make an overline, two
+// fours or two threes with one stone (a three that cannot become a straight four by a move that
+// is allowed is no three). A forbidden move loses. Gomocup's INFO rule 0, 1 and 4.
+enum class Rule { FiveOrMore, ExactlyFive, Renju };
 
 struct Move {
     int x = -1, y = -1;
@@ -53,12 +60,17 @@ struct Stats {
 
 class Engine {
 public:
+    static constexpr std::int64_t NoNodeLimit = INT64_MAX / 2;
+
     explicit Engine(int level = 4);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     void setLevel(int level);
+    // For this and later matches, the stones on the board included.
+    void setRule(Rule r);
+    Rule rule() const;
     // Threads searching together for best() within a time (1 by default); bestByNodes() uses one.
     void setThreads(int n);
     // Whether a move's unused time goes to later moves, as under a clock for the whole match:
@@ -70,23 +82,28 @@ public:
     int level() const;
 
     void newMatch(int first = Black);   // empty board, `first` to move
-    bool play(Move m);                  // by the side to move; false if off the board, taken or over
+    // By the side to move; false if off the board, taken or over. A forbidden move is played and
+    // loses: the other colour wins.
+    bool play(Move m);
     bool place(Move m, int colour);     // a stone without changing the side to move
     bool take(Move m);                  // removes a stone; false if the cell is empty
     void setToMove(int colour);
     int toMove() const;
     int at(Move m) const;               // colour on the cell, or Empty
-    int winner() const;                 // colour that made five, or Empty
+    int winner() const;                 // colour that won, or Empty
+    bool forbidden(Move m);             // black may not play on m (renju)
     bool full() const;
     int stones() const;
 
     // The move for the side to move, within the level's time or the given one; stops early when
     // *cancel becomes true, and (when the time is shared) when the best move has held for several
     // iterations once half the time is gone. Always legal, except {-1, -1} when the match is over or the board full.
+    // `nodes` caps the positions this thread searches as well (tests: a search that should end
+    // by itself or by a cancel ends there at the latest, instead of hanging).
     Move best(const std::atomic<bool>* cancel = nullptr);
-    Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
-    // The same within a number of positions searched instead of a time: the answer depends on
-    // the position alone, not on the machine's speed or load (tests, benchmarks, tuning).
+    Move best(std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr, std::int64_t nodes = NoNodeLimit);
+    // The same within a number of positions searched instead of a time, on one thread: the answer
+    // depends on the position alone, not on the machine's speed or load (tests, benchmarks, tuning).
     Move bestByNodes(std::int64_t nodes, const std::atomic<bool>* cancel = nullptr);
 
     // The first move of a forced win for the side to move by fours only (plies counts both
@@ -97,7 +114,7 @@ public:
 
 private:
     Move forcedWin(bool threes, int depth);
-    Move search(std::chrono::milliseconds limit, std::int64_t nodes, const std::atomic<bool>* cancel);
+    Move search(std::chrono::milliseconds limit, std::int64_t nodes, bool threaded, const std::atomic<bool>* cancel);
 
     struct Search;
     std::unique_ptr<Search> s;

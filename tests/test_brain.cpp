@@ -93,6 +93,8 @@ private slots:
     void readingLeavesTheAnswersAlone();
     void thinkingTime_data();
     void thinkingTime();
+    void rules_data();
+    void rules();
     void external_data();
     void external();
     void externalThatCannotStart();
@@ -227,6 +229,40 @@ void BrainTest::stopsThinking()
     QCOMPARE(got.size(), answers.size());
     for (int i = 0; i < got.size(); ++i)
         QVERIFY2(QRegularExpression("^(?:" + answers[i] + ")$").match(got[i]).hasMatch(), qPrintable(got.join(" | ")));
+}
+
+void BrainTest::rules_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("board");    // BOARD lines: 1 ours, 2 the other side's
+    QTest::addColumn<QString>("answer");   // a pattern
+    // Ours are black (as many stones as the other side's, or more): 6,7 makes two fours, our
+    // only win.
+    const QString doubleFour = "6,4,1\n6,5,1\n6,6,1\n3,7,1\n4,7,1\n5,7,1\n7,7,2\n6,8,2\n1,7,2\n6,2,2\n";
+    QTest::newRow("five or more: two fours win") << "0" << doubleFour << "6,7";
+    QTest::newRow("exactly five: two fours win") << "1" << doubleFour << "6,7";
+    QTest::newRow("renju: black may not make two fours") << "4" << doubleFour << R"((?!6,7$)\d+,\d+)";
+    QTest::newRow("renju with exactly five's bit") << "5" << doubleFour << R"((?!6,7$)\d+,\d+)";
+    // Ours are white (the other side has a stone more): our four at 5,6 can only be blocked on
+    // 6,7, where black may not play under renju.
+    const QString blocked = "6,4,2\n6,5,2\n6,6,2\n3,7,2\n4,7,2\n5,7,2\n1,2,2\n7,7,1\n6,8,1\n2,3,1\n3,4,1\n4,5,1\n12,12,1\n";
+    QTest::newRow("renju: white wins where black may not block") << "4" << blocked << "5,6";
+}
+
+// INFO rule: what the brain plays under each rule, as black or white.
+void BrainTest::rules()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, board);
+    QFETCH(QString, answer);
+    std::ostringstream out;
+    bot::Brain brain(4, out, 500ms);
+    for (const QString& line : ("START 15\nINFO rule " + rule + "\nBOARD\n" + board + "DONE").split('\n'))
+        QVERIFY(brain.handle(line.toStdString()));
+    brain.finish();
+    const QStringList got = lines(out);
+    QCOMPARE(got.size(), 2);
+    QVERIFY2(QRegularExpression("^(?:" + answer + ")$").match(got[1]).hasMatch(), qPrintable(got.join(" | ")));
 }
 
 void BrainTest::thinkingTime_data()

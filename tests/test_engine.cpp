@@ -69,6 +69,12 @@ private slots:
     void fiveInARow_data();
     void fiveInARow();
     void sameRuleAsTheBoardModel();
+    void rules_data();
+    void rules();
+    void renju_data();
+    void renju();
+    void winsByRule_data();
+    void winsByRule();
     void incrementalShapes();
     void legality();
     void tactics_data();
@@ -112,6 +118,190 @@ void EngineTest::fiveInARow()
         for (int y = 0; y < 15; ++y)
             g.place(e.at({x, y}), x, y);
     QCOMPARE(g.winner(), winner);
+}
+
+using engine::Rule;
+
+void EngineTest::rules_data()
+{
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<Diagram>("rows");   // '*': the move played
+    QTest::addColumn<int>("toMove");
+    QTest::addColumn<int>("winner");
+    for (Rule r : {Rule::FiveOrMore, Rule::ExactlyFive, Rule::Renju}) {
+        const char* name = r == Rule::FiveOrMore ? "five or more" : r == Rule::ExactlyFive ? "exactly five" : "renju";
+        QTest::addRow("%s: black's five", name) << r << Diagram{".XX*XX"} << Black << Black;
+        QTest::addRow("%s: white's five", name) << r << Diagram{".OO*OO"} << White << White;
+        QTest::addRow("%s: black's five beside a white stone", name) << r << Diagram{"OXX*XXO"} << Black << Black;
+        QTest::addRow("%s: a four", name) << r << Diagram{".XX*X."} << Black << -1;
+        // An overline wins for both under five or more; only for white under renju, where
+        // black's is forbidden and loses; for nobody under exactly five.
+        QTest::addRow("%s: black's overline", name) << r << Diagram{".XXX*XX"} << Black
+                                                    << (r == Rule::FiveOrMore ? Black : r == Rule::Renju ? White : -1);
+        QTest::addRow("%s: white's overline", name) << r << Diagram{".OOO*OO"} << White << (r == Rule::ExactlyFive ? -1 : White);
+        QTest::addRow("%s: an overline with a five across it", name) << r << Diagram{
+            "....X",
+            "....X",
+            ".XXX*XX",
+            "....X",
+            "....X",
+        } << Black << Black;
+    }
+}
+
+// Who wins by a move under each rule.
+void EngineTest::rules()
+{
+    QFETCH(Rule, rule);
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    QFETCH(int, winner);
+    engine::Engine e;
+    e.setRule(rule);
+    const Moves at = setUp(e, 5, rows, toMove);
+    QCOMPARE(e.winner(), Empty);
+    QVERIFY(e.play(at.value(0)));
+    QCOMPARE(e.winner(), winner);
+}
+
+void EngineTest::renju_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<Diagram>("rows");   // '*': the cell asked about
+    QTest::addColumn<bool>("forbidden");
+    QTest::newRow("a double three") << 5 << Diagram{
+        "......X",
+        ".....X*X",
+        "......X",
+    } << true;
+    QTest::newRow("split threes") << 4 << Diagram{
+        "......X",
+        "...............",
+        "......X",
+        "...X.X*",
+        "...............",
+    } << true;
+    QTest::newRow("a four and a three") << 5 << Diagram{
+        "......X",
+        "....XX*X",
+        "......X",
+    } << false;
+    QTest::newRow("a double four") << 4 << Diagram{
+        "......X",
+        "......X",
+        "......X",
+        "...XXX*O",
+        "......O",
+    } << true;
+    QTest::newRow("a four-four on one line") << 7 << Diagram{".XXX.*.XXX"} << true;
+    QTest::newRow("a split four-four on one line") << 7 << Diagram{"..X.X*X.X"} << true;
+    QTest::newRow("an open four is one four") << 7 << Diagram{"...XX*X.."} << false;
+    QTest::newRow("an overline") << 7 << Diagram{".XXX*XX"} << true;
+    QTest::newRow("a five beside an overline's cell") << 7 << Diagram{".XX*XX"} << false;
+    QTest::newRow("a five and an open four") << 6 << Diagram{
+        "..XXX*X",
+        ".....X",
+        ".....X",
+        ".....X",
+    } << false;
+    QTest::newRow("a three blocked at both ends is no three") << 5 << Diagram{
+        "......X",
+        "..O.XX*.O",
+        "......X",
+    } << false;
+    QTest::newRow("a three by the wall is no three") << 5 << Diagram{
+        "X",
+        "*XX",
+        "X",
+    } << false;
+    // The second three's only straight four is a forbidden point (an overline down the
+    // column): it is no three, so there is no double three.
+    QTest::newRow("a false double three") << 2 << Diagram{
+        "...............",
+        "...............",
+        ".......X.......",
+        ".......X.......",
+        "......XX.......",
+        "..O.XX*........",
+        "......XX.......",
+        ".......X.......",
+        ".......X.......",
+    } << false;
+    QTest::newRow("the same with the point allowed") << 2 << Diagram{
+        "...............",
+        "...............",
+        "...............",
+        "...............",
+        "......XX.......",
+        "..O.XX*........",
+        "......XX.......",
+    } << true;
+}
+
+// Black's forbidden moves under renju: the cell judged, playing there, and the search, which
+// must never choose a forbidden move (at first, or after the cell asked about is taken away).
+void EngineTest::renju()
+{
+    QFETCH(int, top);
+    QFETCH(Diagram, rows);
+    QFETCH(bool, forbidden);
+    engine::Engine e;
+    e.setRule(Rule::Renju);
+    const Move m = setUp(e, top, rows, Black).value(0);
+    QCOMPARE(e.forbidden(m), forbidden);
+    // Under the other rules nothing is forbidden.
+    e.setRule(Rule::ExactlyFive);
+    QVERIFY(!e.forbidden(m));
+    e.setRule(Rule::Renju);
+    QCOMPARE(e.forbidden(m), forbidden);
+    const Move chosen = e.bestByNodes(20'000);
+    QVERIFY2(!e.forbidden(chosen), show(chosen));
+    QVERIFY(e.play(m));
+    if (forbidden)
+        QCOMPARE(e.winner(), White);
+    else
+        QVERIFY(e.winner() != White);
+}
+
+void EngineTest::winsByRule_data()
+{
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<Diagram>("rows");   // '*': the winning move, if any
+    QTest::addColumn<int>("toMove");
+    QTest::newRow("five or more: an overline to make") << Rule::FiveOrMore << Diagram{".XXX*XX"} << Black;
+    QTest::newRow("exactly five: no five to make") << Rule::ExactlyFive << Diagram{".XXX.XX"} << Black;
+    QTest::newRow("renju: white's overline") << Rule::Renju << Diagram{".OOO*OO"} << White;
+    QTest::newRow("renju: no five for black") << Rule::Renju << Diagram{".XXX.XX"} << Black;
+    // White's four where black's block would be a double four: under renju black cannot block
+    // it; otherwise blocking wins for black.
+    const Diagram blocked{
+        ".X.............",
+        "..O............",
+        "...O..X........",
+        "....O.X........",
+        "......X........",
+        "...XXX.O.......",
+        "......O........",
+    };
+    QTest::newRow("renju: a four black may not block") << Rule::Renju << Diagram(blocked).replaceInStrings("......X........", ".....*X........") << White;
+    QTest::newRow("five or more: the same four") << Rule::FiveOrMore << blocked << White;
+}
+
+// Wins by fours under each rule: the one marked, or none.
+void EngineTest::winsByRule()
+{
+    QFETCH(Rule, rule);
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    engine::Engine e;
+    e.setRule(rule);
+    const Moves win = setUp(e, 2, rows, toMove);
+    QCOMPARE(e.winByFours(), win.value(0));
+    const Move m = e.bestByNodes(50'000);
+    if (!win.isEmpty()) {
+        QCOMPARE(m, win.value(0));
+        QVERIFY(e.stats().forced);
+    }
 }
 
 // Random games in random corners of the board until someone makes five: the engine must see
@@ -301,22 +491,26 @@ void EngineTest::defends()
 void EngineTest::noFalseMates_data()
 {
     QTest::addColumn<QString>("moves");
+    QTest::addColumn<int>("claims");   // the least budget, of those tried, where the engine claims a win; 0: none
     // Positions where the engine before mate scores were proven claimed a win in as many plies
     // for the side to move but made no five in them against a defender (bench/claims). In "12
-    // plies, white" it did not win at all: there its claim was false.
-    QTest::newRow("14 plies") << "8,9 9,8 6,9 9,10 6,10 9,9 9,11 6,8 5,9 8,8 7,8 7,7 10,10 9,7 9,6 8,7 6,7";
-    QTest::newRow("12 plies") << "9,8 9,5 7,6 10,6 8,7 6,5 8,8 11,7 8,4 7,5 8,5 8,6 6,7 5,8 10,8 11,8 7,7 9,7";
-    QTest::newRow("16 plies") << "5,9 9,8 9,5 10,8 8,8 10,9 7,7 10,7 10,6 8,6 8,4 11,7 9,7 7,9 7,5 7,6 6,5 5,5";
-    QTest::newRow("10 plies") << "7,9 7,8 6,6 6,9 8,7 5,10 8,8 3,12 4,11 6,7 8,9 8,6";
-    QTest::newRow("12 plies, white") << "8,6 7,9 8,8 9,9 6,9 8,10 6,8 7,11 6,12 8,9 9,6 10,6 11,7";
-    QTest::newRow("8 plies") << "5,7 7,5 9,7 7,4 7,7 7,3 7,6 6,7 7,9 7,2 7,1 6,8 9,6 6,6";
+    // plies, white" it did not win at all: there its claim was false, and the engine claims
+    // nothing there now (nor at 1.6 M positions).
+    QTest::newRow("14 plies") << "8,9 9,8 6,9 9,10 6,10 9,9 9,11 6,8 5,9 8,8 7,8 7,7 10,10 9,7 9,6 8,7 6,7" << 400'000;
+    QTest::newRow("12 plies") << "9,8 9,5 7,6 10,6 8,7 6,5 8,8 11,7 8,4 7,5 8,5 8,6 6,7 5,8 10,8 11,8 7,7 9,7" << 100'000;
+    QTest::newRow("16 plies") << "5,9 9,8 9,5 10,8 8,8 10,9 7,7 10,7 10,6 8,6 8,4 11,7 9,7 7,9 7,5 7,6 6,5 5,5" << 400'000;
+    QTest::newRow("10 plies") << "7,9 7,8 6,6 6,9 8,7 5,10 8,8 3,12 4,11 6,7 8,9 8,6" << 400'000;
+    QTest::newRow("12 plies, white") << "8,6 7,9 8,8 9,9 6,9 8,10 6,8 7,11 6,12 8,9 9,6 10,6 11,7" << 0;
+    QTest::newRow("8 plies") << "5,7 7,5 9,7 7,4 7,7 7,3 7,6 6,7 7,9 7,2 7,1 6,8 9,6 6,6" << 20'000;
 }
 
 // Wherever the engine claims a win, at any budget, it wins against a defender (not always by the
-// shortest road: after the first moves, the search for wins by threats may find a longer one).
+// shortest road: after the first moves, the search for wins by threats may find a longer one);
+// and it still claims the wins it claimed, so that claiming none cannot pass.
 void EngineTest::noFalseMates()
 {
     QFETCH(QString, moves);
+    QFETCH(int, claims);
     const auto setUp = [&](engine::Engine& e) {
         e.newMatch();
         for (const QString& m : moves.split(' '))
@@ -327,6 +521,7 @@ void EngineTest::noFalseMates()
         setUp(e);
         e.bestByNodes(nodes);
         const int plies = e.stats().mate;
+        QVERIFY2(claims == 0 || nodes < claims || plies > 0, qPrintable(QString("no win claimed at %1 positions").arg(nodes)));
         if (plies <= 0)
             continue;
         setUp(e);
@@ -340,16 +535,21 @@ void EngineTest::noFalseMates()
     }
 }
 
+// The searches below end by themselves or by a cancel, whatever the clock; one that does not
+// stops at these many positions and fails instead of hanging.
+constexpr std::int64_t Cap = 20'000'000;
+
 // A cancel flag that is already set: the engine answers at once with a legal move even when
-// given an hour (a hang here ends the test by its time-out).
+// given an hour.
 void EngineTest::cancelled()
 {
     engine::Engine e(5);
     setUp(e, 5, {"....O.X", ".....X.", "....XO.", "...O..."}, White);
     const std::atomic<bool> cancel{true};
-    const Move m = e.best(std::chrono::hours(1), &cancel);
+    const Move m = e.best(1h, &cancel, Cap);
     QVERIFY(m.onBoard());
     QCOMPARE(e.at(m), Empty);
+    QVERIFY2(e.stats().nodes < 1000, qPrintable(QString::number(e.stats().nodes)));
 }
 
 void EngineTest::threads_data()
@@ -375,8 +575,10 @@ void EngineTest::threads()
             "........X......",
             "..X...........O",
         }, Black);
-        const Move m = e.best(1h);
+        const Move m = e.best(1h, nullptr, Cap);
         QVERIFY2(answers.contains(m), show(m));
+        QCOMPARE(e.stats().depth, 3);
+        QVERIFY(e.stats().nodes < Cap);
     }
 }
 
@@ -393,8 +595,9 @@ void EngineTest::threadsUntilCancelled()
             std::this_thread::sleep_for(200ms);
             cancel = true;
         });
-        const Move m = e.best(1h, &cancel);
+        const Move m = e.best(1h, &cancel, Cap);
         stopper.join();
+        QVERIFY(e.stats().nodes < Cap);
         QVERIFY(m.onBoard());
         QCOMPARE(e.at(m), Empty);
     }

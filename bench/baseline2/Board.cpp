@@ -1,0 +1,414 @@
+#include "bench/baseline2/Board.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace baseline2::detail {
+
+namespace {
+
+// A line of nine cells centred on the stone just placed: 0 free, 1 own, 2 blocked.
+using Line = std::array<std::uint8_t, 9>;
+
+int runThroughCentre(const Line& l)
+{
+    int a = 4, b = 4;
+    while (a > 0 && l[a - 1] == 1)
+        --a;
+    while (b < 8 && l[b + 1] == 1)
+        ++b;
+    return b - a + 1;
+}
+
+int code(const Line& l)
+{
+    int c = 0;
+    for (std::uint8_t v : l)
+        c = c * 3 + v;
+    return c;
+}
+
+Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
+{
+    std::int8_t& m = memo[code(l)];
+    if (m >= 0)
+        return Shape(m);
+    Shape s = None;
+    if (runThroughCentre(l) >= 5) {
+        s = Five;
+    } else {
+        int fives = 0, strongest = None;
+        for (int e = 0; e < 9; ++e) {
+            if (l[e] != 0)
+                continue;
+            l[e] = 1;
+            if (runThroughCentre(l) >= 5)
+                ++fives;
+            else
+                strongest = std::max<int>(strongest, classify(l, memo));
+            l[e] = 0;
+        }
+        if (fives >= 2)
+            s = OpenFour;
+        else if (fives == 1)
+            s = Four;
+        else if (strongest == OpenFour)
+            s = OpenThree;
+        else if (strongest == Four)
+            s = Three;
+        else if (strongest == OpenThree)
+            s = OpenTwo;
+        else if (strongest == Three)
+            s = Two;
+        else if (strongest >= One)
+            s = One;
+    }
+    m = std::int8_t(s);
+    return s;
+}
+
+// A cell's key for one line holds its eight neighbours there as ternary digits (0 free, 1 own,
+// 2 blocked); the weight of the neighbour at offset k (-4..4 but 0) is weight[k + 4]. Base three
+// rather than two bits a neighbour keeps the table of shapes by key small enough to stay in the
+// nearest cache.
+constexpr int Keys = 6561;   // 3 to the 8th: every line of eight neighbours
+constexpr int weight[9] = {1, 3, 9, 27, 0, 81, 243, 729, 2187};
+
+// Both colours' keys of a line share one word, so that one addition updates both.
+constexpr std::uint32_t both(int white, int black) { return std::uint32_t(white) | std::uint32_t(black) << 16; }
+constexpr std::uint32_t both(int key) { return both(key, key); }
+constexpr int colourKey(std::uint32_t keys, int c) { return int(keys >> (16 * c) & 0xFFFF); }
+
+// The weight of each line's shape in a cell's index of the table of values and threats.
+constexpr int power9[4] = {729, 81, 9, 1};
+
+// By shape, then by threat: fitted to self-play games by bench/tune (a five to make and the
+// threats worth nothing there are not fitted).
+constexpr int shapeValue[9] = {0, 16, 8, 83, 114, 408, 676, 1136, 5000};
+constexpr int threatValue[Threats] = {0, 0, 36, 0, 3047, 936, 0};
+
+} // namespace
+
+struct Cell {
+    std::int16_t value;
+    Threat threat;
+};
+
+struct Tables {
+    std::array<std::uint8_t, Keys> shape{};
+    std::array<Cell, 9 * 9 * 9 * 9> cells{};   // by the shapes of a cell's four lines
+    std::uint64_t zobrist[2][Cells]{};
+
+    Tables()
+    {
+        std::array<std::int8_t, 19683> memo;
+        memo.fill(-1);
+        for (int key = 0; key < Keys; ++key) {
+            Line l{};
+            for (int k = 0; k < 9; ++k)
+                if (k != 4)
+                    l[k] = std::uint8_t(key / weight[k] % 3);
+            l[4] = 1;
+            shape[key] = classify(l, memo);
+        }
+        for (int k = 0; k < 9 * 9 * 9 * 9; ++k) {
+            int n[9] = {};
+            int v = 0;
+            for (int d = 0, rest = k; d < 4; ++d, rest /= 9) {
+                n[rest % 9]++;
+                v += shapeValue[rest % 9];
+            }
+            Threat t = Quiet;
+            if (n[Five])
+                t = MakesFive;
+            else if (n[OpenFour] || n[Four] >= 2)
+                t = MakesOpenFour;
+            else if (n[Four] && n[OpenThree])
+                t = MakesFourThree;
+            else if (n[Four])
+                t = MakesFour;
+            else if (n[OpenThree] >= 2)
+                t = MakesDoubleThree;
+            else if (n[OpenThree])
+                t = MakesThree;
+            cells[k] = {std::int16_t(v + threatValue[t]), t};
+        }
+        std::uint64_t x = 0x9E3779B97F4A7C15ull;
+        for (auto& side : zobrist)
+            for (auto& z : side) {
+                x += 0x9E3779B97F4A7C15ull;
+                std::uint64_t v = x;
+                v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+                v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+                z = v ^ (v >> 31);
+            }
+    }
+};
+
+namespace {
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+
+} // namespace
+
+const std::array<int, N * N>& Board::cells()
+{
+    static const std::array<int, N * N> all = [] {
+        std::array<int, N * N> a{};
+        for (int x = 0; x < N; ++x)
+            for (int y = 0; y < N; ++y)
+                a[x * N + y] = index(x, y);
+        return a;
+    }();
+    return all;
+}
+
+std::uint64_t Board::zobrist(int colour, int i)
+{
+    return tables().zobrist[colour][i];
+}
+
+Board::Board() : t(&tables())
+{
+    clear();
+}
+
+Board::Board(Blank) : t(&tables())
+{
+    setUp();
+}
+
+void Board::clear()
+{
+    // Set up once and copied from then on: setting up every cell's lines costs far more than a
+    // copy, and a new match or a brain's START clears the board.
+    static const Board empty{Blank{}};
+    *this = empty;
+}
+
+void Board::setUp()
+{
+    std::fill(std::begin(cell), std::end(cell), Wall);
+    std::memset(key, 0, sizeof key);
+    std::memset(lines, 0, sizeof lines);
+    std::memset(shape, 0, sizeof shape);
+    std::memset(threat, 0, sizeof threat);
+    std::memset(value, 0, sizeof value);
+    std::memset(count, 0, sizeof count);
+    std::memset(near, 0, sizeof near);
+    std::memset(inColumn, 0, sizeof inColumn);
+    std::memset(inRow, 0, sizeof inRow);
+    total[0] = total[1] = 0;
+    hash = 0;
+    stones = 0;
+    for (int i : cells())
+        cell[i] = Free;
+    for (int i : cells()) {
+        for (int d = 0; d < 4; ++d)
+            for (int k = -4; k <= 4; ++k)
+                if (k != 0 && cell[i + k * Step[d]] == Wall)
+                    key[i][d] += both(2 * weight[k + 4]);
+        for (int c = 0; c < 2; ++c) {
+            count[c][Quiet]++;
+            reshapeAll(c, i);
+        }
+    }
+}
+
+// The shapes of a free cell from its keys, as when it was last free or the board was new.
+void Board::reshapeAll(int c, int i)
+{
+    lines[c][i] = 0;
+    for (int d = 0; d < 4; ++d) {
+        shape[c][i][d] = t->shape[colourKey(key[i][d], c)];
+        lines[c][i] = std::uint16_t(lines[c][i] * 9 + shape[c][i][d]);
+    }
+    refresh(c, i);
+}
+
+inline void Board::refresh(int c, int i)
+{
+    const Cell& x = t->cells[lines[c][i]];
+    if (x.threat != threat[c][i]) {
+        count[c][threat[c][i]]--;
+        count[c][x.threat]++;
+        threat[c][i] = x.threat;
+    }
+    total[c] += x.value - value[c][i];
+    value[c][i] = x.value;
+}
+
+void Board::forget(int i)
+{
+    for (int c = 0; c < 2; ++c) {
+        count[c][threat[c][i]]--;
+        count[c][Quiet]++;
+        total[c] -= value[c][i];
+        value[c][i] = 0;
+        threat[c][i] = Quiet;
+    }
+}
+
+namespace {
+
+// Calls f(j, d, w) for every cell j within four steps of i along line d (walls included: their
+// keys are never read), w being the weight of i in j's key for that line.
+template <class F>
+void alongLines(int i, F f)
+{
+    for (int d = 0; d < 4; ++d)
+        for (int k = 1; k <= 4; ++k) {
+            f(i - k * Step[d], d, weight[4 + k]);
+            f(i + k * Step[d], d, weight[4 - k]);
+        }
+}
+
+} // namespace
+
+// A stone of the colour on i in the keys of both colours: own for one, blocked for the other.
+std::uint32_t Board::stoneKeys(int i) const
+{
+    return cell[i] == 0 ? both(1, 2) : both(2, 1);
+}
+
+// The shape of free cell j along line d from its key, and its value and threat if that changed;
+// with `log` the change is kept for takeBack(). Forced inline: put() spends most of its time here.
+[[gnu::always_inline]] inline void Board::reshape(int c, int j, int d, bool log)
+{
+    const std::uint8_t s = t->shape[colourKey(key[j][d], c)];
+    // Most stones change nothing four cells away.
+    if (s == shape[c][j][d])
+        return;
+    if (log)
+        changes.push_back({std::uint16_t(j), lines[c][j], std::uint8_t(c), std::uint8_t(d), shape[c][j][d], threat[c][j],
+                           value[c][j]});
+    lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
+    shape[c][j][d] = s;
+    refresh(c, j);
+}
+
+void Board::put(int i, int colour)
+{
+    placed.push_back({i, changes.size(), {total[0], total[1]}, {}, {threat[0][i], threat[1][i]}, {value[0][i], value[1][i]}});
+    std::memcpy(placed.back().count, count, sizeof count);
+    forget(i);
+    cell[i] = colour;
+    hash ^= zobrist(colour, i);
+    ++stones;
+    ++inColumn[column(i)];
+    ++inRow[row(i)];
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            near[i + dx * W + dy]++;
+    const std::uint32_t keys = stoneKeys(i);
+    // Forced inline like reshape(): this loop is the hottest code of the search.
+    alongLines(i, [&](int j, int d, int w) __attribute__((always_inline)) {
+        key[j][d] += keys * w;
+        if (cell[j] == Free) {
+            reshape(0, j, d, true);
+            reshape(1, j, d, true);
+        }
+    });
+}
+
+void Board::remove(int i)
+{
+    const std::uint32_t keys = stoneKeys(i);
+    alongLines(i, [&](int j, int d, int w) { key[j][d] -= keys * w; });
+    hash ^= zobrist(cell[i], i);
+    cell[i] = Free;
+    --stones;
+    --inColumn[column(i)];
+    --inRow[row(i)];
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            near[i + dx * W + dy]--;
+    if (!placed.empty() && placed.back().cell == i) {
+        takeBack(i);
+        return;
+    }
+    // The changes logged since some stone still on the board came no longer restore it.
+    changes.clear();
+    placed.clear();
+    alongLines(i, [&](int j, int d, int) {
+        if (cell[j] == Free) {
+            reshape(0, j, d, false);
+            reshape(1, j, d, false);
+        }
+    });
+    for (int c = 0; c < 2; ++c)
+        reshapeAll(c, i);
+}
+
+// The cells' shapes, values and threats as they were before the last stone, on i, came. The
+// shapes of i itself were kept while the stone stood there.
+void Board::takeBack(int i)
+{
+    const Placed& p = placed.back();
+    for (std::size_t k = changes.size(); k-- > p.changes;) {
+        const Change& x = changes[k];
+        shape[x.colour][x.cell][x.line] = x.shape;
+        lines[x.colour][x.cell] = x.lines;
+        threat[x.colour][x.cell] = x.threat;
+        value[x.colour][x.cell] = x.value;
+    }
+    for (int c = 0; c < 2; ++c) {
+        threat[c][i] = p.threat[c];
+        value[c][i] = p.value[c];
+        total[c] = p.total[c];
+    }
+    std::memcpy(count, p.count, sizeof count);
+    changes.resize(p.changes);
+    placed.pop_back();
+}
+
+Board::Area Board::area(int margin) const
+{
+    Area a{N, N, -1, -1};
+    for (int k = 0; k < N; ++k) {
+        if (inColumn[k]) {
+            a.left = std::min(a.left, k);
+            a.right = k;
+        }
+        if (inRow[k]) {
+            a.top = std::min(a.top, k);
+            a.bottom = k;
+        }
+    }
+    if (a.right < 0)
+        return {N / 2, N / 2, N / 2, N / 2};
+    return {std::max(0, a.left - margin), std::max(0, a.top - margin), std::min(N - 1, a.right + margin), std::min(N - 1, a.bottom + margin)};
+}
+
+bool Board::fiveThrough(int i) const
+{
+    const int c = cell[i];
+    for (int s : Step) {
+        int n = 1;
+        for (int j = i + s; cell[j] == c; j += s)
+            ++n;
+        for (int j = i - s; cell[j] == c; j -= s)
+            ++n;
+        if (n >= 5)
+            return true;
+    }
+    return false;
+}
+
+int Board::first(int colour, Threat t) const
+{
+    if (count[colour][t] == 0)
+        return -1;
+    for (int i : cells())
+        if (cell[i] == Free && threat[colour][i] == t)
+            return i;
+    return -1;
+}
+
+
+} // namespace baseline2::detail

@@ -1,0 +1,101 @@
+#pragma once
+
+// The engine's board: stones on a padded array, and for every empty cell what one more stone
+// there would make for each colour in each of its four lines. A stone updates only the cells
+// within four steps of it along its lines, so the evaluation costs nothing extra per node.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace baseline2::detail {
+
+constexpr int N = 15;
+constexpr int Pad = 4;                 // a wall four cells wide: line windows need no bounds checks
+constexpr int W = N + 2 * Pad;
+constexpr int Cells = W * W;
+constexpr int Free = 2, Wall = 3;      // cell contents besides the colours 0 and 1
+constexpr int Step[4] = {W, 1, W + 1, W - 1};   // across, down, and the two diagonals
+
+inline int index(int x, int y) { return (x + Pad) * W + y + Pad; }
+inline int column(int i) { return i / W - Pad; }
+inline int row(int i) { return i % W - Pad; }
+
+// What a stone makes in one line, weakest first. A four has one cell left to five; an open
+// four has two or more; an open three can become an open four in one move, and so on down.
+enum Shape : std::uint8_t { None, One, Two, OpenTwo, Three, OpenThree, Four, OpenFour, Five };
+
+// What a stone makes over its four lines together, weakest first.
+enum Threat : std::uint8_t { Quiet, MakesThree, MakesDoubleThree, MakesFour, MakesFourThree, MakesOpenFour, MakesFive, Threats };
+
+struct Tables;
+
+class Board {
+public:
+    Board();
+    void clear();
+    void put(int i, int colour);
+    void remove(int i);
+    bool fiveThrough(int i) const;            // a line of five or more through the stone on i
+    int first(int colour, Threat t) const;    // a cell where colour's stone makes t, or -1
+    Shape best(int colour, int i) const       // the strongest line a stone on i makes
+    {
+        const std::uint8_t* s = shape[colour][i];
+        return Shape(std::max(std::max(s[0], s[1]), std::max(s[2], s[3])));
+    }
+    struct Area {
+        int left, top, right, bottom;
+    };
+    Area area(int margin) const;              // around the stones, within the board
+
+    int cell[Cells];
+    std::uint32_t key[Cells][4];               // both colours' eight neighbours in each line, see Board.cpp
+    std::uint8_t shape[2][Cells][4];
+    std::uint8_t threat[2][Cells];
+    std::int16_t value[2][Cells];
+    int total[2];                              // sum of value over the empty cells
+    int count[2][Threats];                     // empty cells by threat
+    std::uint8_t near[Cells];                  // stones within two cells either way
+    std::uint8_t inColumn[N], inRow[N];        // stones in each column and row
+    std::uint64_t hash;
+    int stones;
+
+    static const std::array<int, N * N>& cells();   // every index on the board
+    static std::uint64_t zobrist(int colour, int i);
+
+private:
+    struct Blank {};
+    explicit Board(Blank);
+    void setUp();                             // the empty board, cell by cell
+
+    const Tables* t;
+    std::uint16_t lines[2][Cells];            // the four shapes as one number in base 9
+
+    // What put() changed, so that taking back the last stone restores it instead of working it
+    // all out again: the search takes back every stone it tries, last first.
+    struct Change {
+        std::uint16_t cell, lines;
+        std::uint8_t colour, line, shape, threat;
+        std::int16_t value;
+    };
+    struct Placed {
+        int cell;
+        std::size_t changes;                  // where its changes start
+        int total[2];
+        int count[2][Threats];
+        std::uint8_t threat[2];               // of its own cell
+        std::int16_t value[2];
+    };
+    std::vector<Change> changes;
+    std::vector<Placed> placed;               // the stones whose changes are kept, last on top
+
+    std::uint32_t stoneKeys(int i) const;
+    void reshapeAll(int colour, int i);
+    void reshape(int colour, int j, int line, bool log);
+    void refresh(int colour, int i);
+    void forget(int i);
+    void takeBack(int i);
+};
+
+} // namespace baseline2::detail
