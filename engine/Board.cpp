@@ -29,6 +29,28 @@ int code(const Line& l)
     return c;
 }
 
+// A line's shape from what one more own stone on it makes: the fives it completes, else the
+// strongest shape it leaves.
+Shape grown(int fives, int strongest)
+{
+    if (fives >= 2)
+        return OpenFour;
+    if (fives == 1)
+        return Four;
+    switch (strongest) {
+    case OpenFour:
+        return OpenThree;
+    case Four:
+        return Three;
+    case OpenThree:
+        return OpenTwo;
+    case Three:
+        return Two;
+    default:
+        return strongest >= One ? One : None;
+    }
+}
+
 Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
 {
     std::int8_t& m = memo[code(l)];
@@ -49,20 +71,7 @@ Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
                 strongest = std::max<int>(strongest, classify(l, memo));
             l[e] = 0;
         }
-        if (fives >= 2)
-            s = OpenFour;
-        else if (fives == 1)
-            s = Four;
-        else if (strongest == OpenFour)
-            s = OpenThree;
-        else if (strongest == Four)
-            s = Three;
-        else if (strongest == OpenThree)
-            s = OpenTwo;
-        else if (strongest == Three)
-            s = Two;
-        else if (strongest >= One)
-            s = One;
+        s = grown(fives, strongest);
     }
     m = std::int8_t(s);
     return s;
@@ -107,20 +116,7 @@ Shape classifyExact(Long& l, std::vector<std::int8_t>& memo)
                 strongest = std::max<int>(strongest, classifyExact(l, memo));
             l[e] = 0;
         }
-        if (fives >= 2)
-            s = OpenFour;
-        else if (fives == 1)
-            s = Four;
-        else if (strongest == OpenFour)
-            s = OpenThree;
-        else if (strongest == Four)
-            s = Three;
-        else if (strongest == OpenThree)
-            s = OpenTwo;
-        else if (strongest == Three)
-            s = Two;
-        else if (strongest >= One)
-            s = One;
+        s = grown(fives, strongest);
     }
     m = std::int8_t(s);
     return s;
