@@ -79,8 +79,8 @@ std::vector<Cell> game::fives(int colour) const
                     cells.push_back({x + i * stepX[d], y + i * stepY[d]});
             }
     std::ranges::sort(cells, [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    const auto [from, to] = std::ranges::unique(cells);
-    cells.erase(from, to);
+    // Not std::ranges::unique: clang 14's ranges reject its result with this standard library.
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
 }
 
