@@ -1,8 +1,9 @@
-// Depth reached and positions searched per second by the frozen engine and this tree's, each given
+// Depth reached and positions searched per second by a frozen engine and this tree's, each given
 // the same time a move, on fixed positions: the first openings of the file, and the same after 4
-// and 8 plies of the frozen engine playing itself at 20,000 positions a move. Positions where
-// either engine's answer is forced (no main search) are shown but left out of the means.
-// Usage: depth [MS] [OPENINGS]   (1000 ms and 5 openings by default)
+// and 8 plies of the first frozen engine playing itself at 20,000 positions a move (the same
+// positions whichever engine is compared). Positions where either engine's answer is forced (no
+// main search) are shown but left out of the means.
+// Usage: depth [MS] [OPENINGS] [old|old2]   (1000 ms, 5 openings and old2 by default)
 #include "Players.h"
 
 #include <algorithm>
@@ -17,6 +18,11 @@ int main(int argc, char* argv[])
 {
     const int ms = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int count = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::string frozen = argc > 3 ? argv[3] : "old2";
+    if (frozen != "old" && frozen != "old2") {
+        std::fprintf(stderr, "usage: %s [MS] [OPENINGS] [old|old2]\n", argv[0]);
+        return 2;
+    }
     std::ifstream in(PENTALINK_SOURCE_DIR "/bench/openings.txt");
     std::vector<std::vector<engine::Move>> positions;
     std::string line;
@@ -41,7 +47,7 @@ int main(int argc, char* argv[])
             moves.push_back(m);
         }
     }
-    std::printf("position           old depth  old nodes/s  new depth  new nodes/s\n");
+    std::printf("position         %4s depth %4s nodes/s  new depth  new nodes/s\n", frozen.c_str(), frozen.c_str());
     double sums[2][2] = {};
     int counted = 0;
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -49,7 +55,7 @@ int main(int argc, char* argv[])
         int depths[2];
         double rates[2];
         for (int side = 0; side < 2; ++side) {
-            auto p = bench::makePlayer(side ? "new:5" : "old:5");
+            auto p = bench::makePlayer((side ? "new" : frozen) + ":5");
             p->newMatch();
             for (engine::Move m : positions[k])
                 p->play(m);

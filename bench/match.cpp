@@ -6,7 +6,9 @@
 // default --b), for new and old2 also with :tTHREADS (new:4:t2), or beginner; --own gives each level its own time scaled to PERCENT. With --bank
 // each side has MS for its whole game besides the --ms a turn allows, shares it out as a brain
 // does, and loses when it runs out. --rule takes Gomocup's numbers: 0 five or more (the default),
-// 1 exactly five, 4 renju (only this tree's engine knows the last two). --log prints every move with the positions searched, the
+// 1 exactly five, 4 renju (only this tree's engine knows the last two: the others play five or
+// more there, the referee keeps the rule, and one that takes a line the rule does not count for a
+// win, and so plays no more, loses the game). --log prints every move with the positions searched, the
 // depth and the score: two builds that play alike print the same lines at --nodes.
 #include "Players.h"
 
@@ -62,12 +64,10 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
     engine::Engine referee;   // keeps the rules: whose turn, five in a row, forbidden moves
     referee.setRule(rule);
     referee.newMatch();
-    for (auto& e : p) {
-        if (!e->setRule(rule)) {
-            std::fprintf(stderr, "a player knows no other rule than five or more\n");
-            return -1;
-        }
-        e->newMatch();
+    bool knows[2];
+    for (int k = 0; k < 2; ++k) {
+        knows[k] = p[k]->setRule(rule);
+        p[k]->newMatch();
     }
     for (engine::Move m : o)
         if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m))
@@ -98,10 +98,18 @@ double play(const Side& black, const Side& white, const Opening& o, int& moves)
         ++side.moves;
         if (mover == engine::Black && referee.forbidden(m))
             std::fprintf(stderr, "a forbidden move %d,%d by %s: it loses\n", m.x, m.y, side.who.c_str());
-        if (!referee.play(m) || !p[0]->play(m) || !p[1]->play(m)) {
+        if (!referee.play(m)) {
+            // Only a player that does not know the rule can think the game over before it is.
+            if (!knows[mover] && !m.onBoard())
+                return mover ? 0 : 1;
             std::fprintf(stderr, "illegal move %d,%d by %s\n", m.x, m.y, side.who.c_str());
             return -1;
         }
+        for (int k = 0; k < 2; ++k)
+            if (!p[k]->play(m) && (knows[k] || !m.onBoard())) {
+                std::fprintf(stderr, "illegal move %d,%d by %s\n", m.x, m.y, side.who.c_str());
+                return -1;
+            }
         ++moves;
     }
     return referee.winner() == engine::Black ? 1 : referee.winner() == engine::White ? 0 : 0.5;
