@@ -11,17 +11,21 @@ namespace {
 // A line of nine cells centred on the stone just placed: 0 free, 1 own, 2 blocked.
 using Line = std::array<std::uint8_t, 9>;
 
-int runThroughCentre(const Line& l)
+// The own stones in a row through the centre of a line of any odd length.
+template <std::size_t K>
+int runThroughCentre(const std::array<std::uint8_t, K>& l)
 {
-    int a = 4, b = 4;
+    constexpr int centre = K / 2;
+    int a = centre, b = centre;
     while (a > 0 && l[a - 1] == 1)
         --a;
-    while (b < 8 && l[b + 1] == 1)
+    while (b < int(K) - 1 && l[b + 1] == 1)
         ++b;
     return b - a + 1;
 }
 
-int code(const Line& l)
+template <std::size_t K>
+int code(const std::array<std::uint8_t, K>& l)
 {
     int c = 0;
     for (std::uint8_t v : l)
@@ -81,22 +85,9 @@ Shape classify(Line& l, std::array<std::int8_t, 19683>& memo)
 // or more is no five, and a five must not grow into one.
 using Long = std::array<std::uint8_t, 11>;
 
-int runThroughCentre(const Long& l)
-{
-    int a = 5, b = 5;
-    while (a > 0 && l[a - 1] == 1)
-        --a;
-    while (b < 10 && l[b + 1] == 1)
-        ++b;
-    return b - a + 1;
-}
-
 Shape classifyExact(Long& l, std::vector<std::int8_t>& memo)
 {
-    int c = 0;
-    for (std::uint8_t v : l)
-        c = c * 3 + v;
-    std::int8_t& m = memo[std::size_t(c)];
+    std::int8_t& m = memo[std::size_t(code(l))];
     if (m >= 0)
         return Shape(m);
     Shape s = None;
