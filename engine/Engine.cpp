@@ -145,13 +145,15 @@ private:
     std::uint8_t age = 0;
 };
 
-// Positions where a threat search of at least `depth` attacking moves found nothing.
-struct Failed {
+// A position's threat search: of at least `depth` attacking moves it found nothing, or (won) of
+// at most `depth` it found a win.
+struct Known {
     std::uint64_t key = 0;
     int depth = 0;
+    bool won = false;
 };
 
-constexpr int FailedBits = 16;
+constexpr int KnownBits = 16;
 
 // Mate scores are stored relative to the node, so that they stay right at another ply.
 int toTable(int v, int ply) { return v > WinBound ? v + ply : v < -WinBound ? v - ply : v; }
@@ -236,7 +238,7 @@ struct Engine::Search {
     Table& table;
     std::uint64_t matches = 0;
     std::uint64_t matchKey = 0;
-    std::vector<Failed> failed = std::vector<Failed>(std::size_t(1) << FailedBits);
+    std::vector<Known> known = std::vector<Known>(std::size_t(1) << KnownBits);
     int history[2][Cells] = {};
     std::mt19937 random{std::random_device{}()};
 
@@ -448,9 +450,9 @@ struct Engine::Search {
         if (depth <= 0)
             return false;
         const std::uint64_t h = hash() ^ (threes ? ThreesKey : FoursKey);
-        Failed& known = failed[h & ((1u << FailedBits) - 1)];
-        if (known.key == h && known.depth >= depth)
-            return false;
+        Known& seen = known[h & ((1u << KnownBits) - 1)];
+        if (seen.key == h && (seen.won ? seen.depth <= depth && ply > 0 : seen.depth >= depth))
+            return seen.won;   // the root needs the winning move, which is not kept
         if (threes && attack(FoursDepth, false, ply))
             return true;
 
@@ -471,10 +473,11 @@ struct Engine::Search {
             if (r) {
                 if (ply == 0)
                     rootWin = i;
+                seen = {h, depth, true};
                 return true;
             }
         }
-        known = {h, depth};
+        seen = {h, depth, false};
         return false;
     }
 
