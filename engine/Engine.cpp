@@ -30,6 +30,10 @@ constexpr int Breadth = 12;           // moves searched in an inner node, best-l
 constexpr int FullDepthMoves = 5;
 constexpr int LastMoves = 8;
 constexpr int ReducedDepth = 2;
+// Answers to an open three cost no depth on paths shorter than this times the iteration's
+// depth: at 1 (50,000 positions a move, against old2) +26 Elo, at 2 +72, and with no bound +40 at
+// 50,000 but -19 at 100 ms a move, the deepest lines costing more time than they found.
+constexpr int AnswerStretch = 2;
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -247,6 +251,7 @@ struct Engine::Search {
     const std::atomic<bool>* cancel = nullptr;
     bool stopped = false;
     int rootWin = -1;
+    int rootDepth = 0;   // of the iteration under way
 
     // Lazy SMP: helpers search the same root moves on threads of their own while this one does,
     // and share what they find through the table only.
@@ -368,8 +373,10 @@ struct Engine::Search {
         bool all = true;
         const int n = generate(moves, first, Breadth, all);
         const int alpha0 = alpha;
-        // Blocking a four costs no depth: the reply is forced.
-        const int next = fours ? depth : depth - 1;
+        // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
+        // does answering an open three: its replies are few and forced as well.
+        const bool answer = fours == 0 && b.count[o][MakesOpenFour] > 0 && ply < AnswerStretch * rootDepth;
+        const int next = fours || answer ? depth : depth - 1;
         // The positions after these moves look in the table unless they are leaves.
         if (next > 0)
             for (int k = 0; k < n; ++k)
@@ -648,6 +655,7 @@ struct Engine::Search {
     // time ran out is better still) and returns its score.
     int iterate(std::vector<int>& root, int depth)
     {
+        rootDepth = depth;
         int alpha = -Infinity, bestScore = -Infinity, best = -1;
         for (std::size_t k = 0; k < root.size(); ++k) {
             make(root[k]);
