@@ -30,6 +30,10 @@ constexpr int Breadth = 12;           // moves searched in an inner node, best-l
 constexpr int FullDepthMoves = 5;
 constexpr int LastMoves = 8;
 constexpr int ReducedDepth = 2;
+// Answers to an open three cost no depth on paths shorter than this times the iteration's
+// depth: at 1 (50,000 positions a move, against old2) +26 Elo, at 2 +72, and with no bound +40 at
+// 50,000 but -19 at 100 ms a move, the deepest lines costing more time than they found.
+constexpr int AnswerStretch = 2;
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -145,13 +149,15 @@ private:
     std::uint8_t age = 0;
 };
 
-// Positions where a threat search of at least `depth` attacking moves found nothing.
-struct Failed {
+// A position's threat search: of at least `depth` attacking moves it found nothing, or (won) of
+// at most `depth` it found a win.
+struct Known {
     std::uint64_t key = 0;
     int depth = 0;
+    bool won = false;
 };
 
-constexpr int FailedBits = 16;
+constexpr int KnownBits = 16;
 
 // Mate scores are stored relative to the node, so that they stay right at another ply.
 int toTable(int v, int ply) { return v > WinBound ? v + ply : v < -WinBound ? v - ply : v; }
@@ -236,7 +242,7 @@ struct Engine::Search {
     Table& table;
     std::uint64_t matches = 0;
     std::uint64_t matchKey = 0;
-    std::vector<Failed> failed = std::vector<Failed>(std::size_t(1) << FailedBits);
+    std::vector<Known> known = std::vector<Known>(std::size_t(1) << KnownBits);
     int history[2][Cells] = {};
     std::mt19937 random{std::random_device{}()};
 
@@ -245,6 +251,7 @@ struct Engine::Search {
     const std::atomic<bool>* cancel = nullptr;
     bool stopped = false;
     int rootWin = -1;
+    int rootDepth = 0;   // of the iteration under way
 
     // Lazy SMP: helpers search the same root moves on threads of their own while this one does,
     // and share what they find through the table only.
@@ -366,8 +373,10 @@ struct Engine::Search {
         bool all = true;
         const int n = generate(moves, first, Breadth, all);
         const int alpha0 = alpha;
-        // Blocking a four costs no depth: the reply is forced.
-        const int next = fours ? depth : depth - 1;
+        // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
+        // does answering an open three: its replies are few and forced as well.
+        const bool answer = fours == 0 && b.count[o][MakesOpenFour] > 0 && ply < AnswerStretch * rootDepth;
+        const int next = fours || answer ? depth : depth - 1;
         // The positions after these moves look in the table unless they are leaves.
         if (next > 0)
             for (int k = 0; k < n; ++k)
@@ -448,9 +457,9 @@ struct Engine::Search {
         if (depth <= 0)
             return false;
         const std::uint64_t h = hash() ^ (threes ? ThreesKey : FoursKey);
-        Failed& known = failed[h & ((1u << FailedBits) - 1)];
-        if (known.key == h && known.depth >= depth)
-            return false;
+        Known& seen = known[h & ((1u << KnownBits) - 1)];
+        if (seen.key == h && (seen.won ? seen.depth <= depth && ply > 0 : seen.depth >= depth))
+            return seen.won;   // the root needs the winning move, which is not kept
         if (threes && attack(FoursDepth, false, ply))
             return true;
 
@@ -471,10 +480,11 @@ struct Engine::Search {
             if (r) {
                 if (ply == 0)
                     rootWin = i;
+                seen = {h, depth, true};
                 return true;
             }
         }
-        known = {h, depth};
+        seen = {h, depth, false};
         return false;
     }
 
@@ -645,6 +655,7 @@ struct Engine::Search {
     // time ran out is better still) and returns its score.
     int iterate(std::vector<int>& root, int depth)
     {
+        rootDepth = depth;
         int alpha = -Infinity, bestScore = -Infinity, best = -1;
         for (std::size_t k = 0; k < root.size(); ++k) {
             make(root[k]);
