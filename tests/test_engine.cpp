@@ -81,6 +81,7 @@ private slots:
     void tactics();
     void defends_data();
     void defends();
+    void winsRemembered();
     void noFalseMates_data();
     void noFalseMates();
     void cancelled();
@@ -486,6 +487,34 @@ void EngineTest::defends()
     const Move m = e.bestByNodes(300'000);
     QVERIFY(e.play(m));
     QVERIFY2(!forcedWin().onBoard(), show(m));
+}
+
+// The searches for wins by fours remember what they found. A win remembered from a deeper
+// search must not turn up where fewer fours were allowed, and a search again still names the
+// winning move.
+void EngineTest::winsRemembered()
+{
+    for (const tactics::Position& p : tactics::all()) {
+        if (p.kind != tactics::ByFours)
+            continue;
+        Diagram rows;
+        for (const std::string& r : p.rows)
+            rows << QString::fromStdString(r);
+        int least = 0;   // the fewest plies a fresh engine needs to find the win
+        for (int plies = 1; plies <= 29 && least == 0; plies += 2) {
+            engine::Engine fresh;
+            setUp(fresh, p.top, rows, p.toMove);
+            if (fresh.winByFours(plies).onBoard())
+                least = plies;
+        }
+        QVERIFY2(least > 0, p.name);
+        engine::Engine e;
+        const Moves answers = setUp(e, p.top, rows, p.toMove);
+        QVERIFY2(answers.contains(e.winByFours(29)), p.name);
+        if (least > 1)
+            QVERIFY2(!e.winByFours(least - 2).onBoard(), p.name);
+        QVERIFY2(answers.contains(e.winByFours(29)), p.name);
+    }
 }
 
 void EngineTest::noFalseMates_data()
