@@ -34,6 +34,7 @@ public:
     virtual bool setRule(engine::Rule r) { return r == engine::Rule::FiveOrMore; }
     virtual int score() const = 0;                // of the last best(), for the side to move
     virtual int depth() const = 0;
+    virtual int reach() const { return 0; }       // the longest line searched, 0 if not told
     virtual std::int64_t nodes() const = 0;
 };
 
@@ -60,6 +61,12 @@ public:
     }
     int score() const override { return e.stats().score; }
     int depth() const override { return e.stats().depth; }
+    int reach() const override
+    {
+        if constexpr (requires { e.stats().reach; })
+            return e.stats().reach;
+        return 0;
+    }
     std::int64_t nodes() const override { return e.stats().nodes; }
     E& engine() { return e; }
 

@@ -345,6 +345,7 @@ struct Engine::Search {
     {
         if (tick())
             return 0;
+        stats.reach = std::max(stats.reach, ply);
         const int s = side, o = s ^ 1;
         if (b.count[s][MakesFive])
             return Win - ply;
@@ -726,6 +727,7 @@ struct Engine::Search {
         for (std::size_t k = 0; k < running.size(); ++k) {
             const Search& h = *helpers[k];
             stats.nodes += h.stats.nodes;
+            stats.reach = std::max(stats.reach, h.stats.reach);
             if (h.stats.depth > stats.depth) {
                 stats.depth = h.stats.depth;
                 move = h.found;

@@ -53,6 +53,7 @@ std::chrono::milliseconds moveTime(std::chrono::milliseconds turn, std::chrono::
 struct Stats {
     std::int64_t nodes = 0;      // positions searched
     int depth = 0;               // deepest main-search iteration finished
+    int reach = 0;               // the longest line the main search looked down, in plies
     int score = 0;
     int mate = 0;                // plies to a win (> 0) or loss (< 0) the main search proved
     bool forced = false;         // won or defended by threat search or a single reply

@@ -1,7 +1,7 @@
 #pragma once
 
 // The engine frozen after step 27 of bench/README.md (the second baseline of the match program;
-// bench/baseline holds the first), under the namespace baseline2. Not to be changed.
+// bench/baseline holds the first), under the namespace baseline2. Not to be changed (only Stats::reach was added, which changes no move).
 
 // A five-in-a-row player for the 15 x 15 board: threat-space search for forced wins (by
 // continuous fours, then by threes and fours), then iterative-deepening principal-variation
@@ -49,6 +49,7 @@ std::chrono::milliseconds moveTime(std::chrono::milliseconds turn, std::chrono::
 struct Stats {
     std::int64_t nodes = 0;      // positions searched
     int depth = 0;               // deepest main-search iteration finished
+    int reach = 0;               // the longest line the main search looked down, in plies
     int score = 0;
     int mate = 0;                // plies to a win (> 0) or loss (< 0) the main search proved
     bool forced = false;         // won or defended by threat search or a single reply
