@@ -166,10 +166,12 @@ void TableTest::aWinningMoveCountsWhenThePeerHasJustLeft()
         QVERIFY(h.peerPlays({0, 5, y}));
     }
     h.peer.reset();
-    QVERIFY(h.ui.pumpUntil([&] { return h.table.ended(); }));
+    // The connection ends before its thread hands the goodbye over: wait for both.
+    const std::string quit = " 127.0.0.1 has quit the game.";
+    QVERIFY(h.ui.pumpUntil([&] { return h.table.ended() && h.seen.status == quit; }));
     QVERIFY(h.table.play(0, 4));
     QVERIFY(h.table.over());
-    QCOMPARE(h.seen.status, std::string(" 127.0.0.1 has quit the game."));
+    QCOMPARE(h.seen.status, quit);
 }
 
 void TableTest::computerHostAnswersOneGreeting()
