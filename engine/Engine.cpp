@@ -24,12 +24,9 @@ constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
 constexpr int Breadth = 12;           // moves searched in an inner node, best-looking first
-// ... and where WideDepth plies or more are left: the reductions below make the moves added cheap.
-constexpr int WideDepth = 4, WideBreadth = 16;
 // The moves after these, where neither side would make a three, are first searched a ply
 // shallower when at least ReducedDepth plies are left (after LastMoves, two plies shallower
-// when a ply more is left, and so are moves that make a three but no four), and again at full
-// depth if they beat alpha.
+// when a ply more is left), and again at full depth if they beat alpha.
 constexpr int FullDepthMoves = 5;
 constexpr int LastMoves = 8;
 constexpr int ReducedDepth = 2;
@@ -375,7 +372,7 @@ struct Engine::Search {
 
         int moves[N * N];
         bool all = true;
-        const int n = generate(moves, first, depth >= WideDepth ? WideBreadth : Breadth, all);
+        const int n = generate(moves, first, Breadth, all);
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
         // does answering an open three: its replies are few and forced as well.
@@ -388,9 +385,8 @@ struct Engine::Search {
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n; ++k) {
             const int i = moves[k];
-            const bool quiet = b.threat[s][i] < MakesThree && b.threat[o][i] < MakesThree;
             const bool reduce = k >= FullDepthMoves && depth >= ReducedDepth && !fours
-                                && (quiet || (k >= LastMoves && b.threat[s][i] < MakesFour));
+                                && b.threat[s][i] < MakesThree && b.threat[o][i] < MakesThree;
             make(i);
             int v;
             if (k == 0) {
