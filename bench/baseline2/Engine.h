@@ -1,7 +1,8 @@
 #pragma once
 
 // The engine frozen after step 27 of bench/README.md (the second baseline of the match program;
-// bench/baseline holds the first), under the namespace baseline2. Not to be changed (only Stats::reach was added, which changes no move).
+// bench/baseline holds the first), under the namespace baseline2. Not to be changed: only
+// Stats::reach was added since, which changes no move.
 
 // A five-in-a-row player for the 15 x 15 board: threat-space search for forced wins (by
 // continuous fours, then by threes and fours), then iterative-deepening principal-variation
