@@ -75,6 +75,7 @@ private slots:
     void renju();
     void winsByRule_data();
     void winsByRule();
+    void incrementalShapes_data();
     void incrementalShapes();
     void legality();
     void tactics_data();
@@ -330,14 +331,25 @@ void EngineTest::sameRuleAsTheBoardModel()
     }
 }
 
+void EngineTest::incrementalShapes_data()
+{
+    QTest::addColumn<int>("rules");
+    QTest::newRow("five or more") << int(engine::detail::FiveOrMore);
+    QTest::newRow("exactly five") << int(engine::detail::ExactlyFive);
+    QTest::newRow("renju") << int(engine::detail::Renju);
+}
+
 // The line shapes kept up to date stone by stone, stones taken back included (the last one put,
 // as the search does, or any other), must be what a board built from scratch with the same
-// stones has.
+// stones has, under each rule: under exactly five and renju a stone reshapes the cells five
+// steps away as well, and under renju black's forbidden points count for nothing.
 void EngineTest::incrementalShapes()
 {
     using engine::detail::Board;
+    QFETCH(int, rules);
     std::mt19937 random(3);
     auto kept = std::make_unique<Board>();
+    kept->setRules(engine::detail::Rules(rules));
     std::vector<int> order;   // the stones on the board, last put last
     for (int step = 0; step < 600; ++step) {
         const int i = Board::cells()[random() % 225];
@@ -354,6 +366,7 @@ void EngineTest::incrementalShapes()
         if (step % 50 != 49)
             continue;
         auto fresh = std::make_unique<Board>();
+        fresh->setRules(engine::detail::Rules(rules));
         for (int j : Board::cells())
             if (kept->cell[j] != engine::detail::Free)
                 fresh->put(j, kept->cell[j]);
