@@ -333,10 +333,10 @@ void EngineTest::sameRuleAsTheBoardModel()
 
 void EngineTest::incrementalShapes_data()
 {
-    QTest::addColumn<int>("rules");
-    QTest::newRow("five or more") << int(engine::detail::FiveOrMore);
-    QTest::newRow("exactly five") << int(engine::detail::ExactlyFive);
-    QTest::newRow("renju") << int(engine::detail::Renju);
+    QTest::addColumn<engine::detail::Rules>("rules");
+    QTest::newRow("five or more") << engine::detail::FiveOrMore;
+    QTest::newRow("exactly five") << engine::detail::ExactlyFive;
+    QTest::newRow("renju") << engine::detail::Renju;
 }
 
 // The line shapes kept up to date stone by stone, stones taken back included (the last one put,
@@ -346,10 +346,10 @@ void EngineTest::incrementalShapes_data()
 void EngineTest::incrementalShapes()
 {
     using engine::detail::Board;
-    QFETCH(int, rules);
+    QFETCH(engine::detail::Rules, rules);
     std::mt19937 random(3);
     auto kept = std::make_unique<Board>();
-    kept->setRules(engine::detail::Rules(rules));
+    kept->setRules(rules);
     std::vector<int> order;   // the stones on the board, last put last
     for (int step = 0; step < 600; ++step) {
         const int i = Board::cells()[random() % 225];
@@ -366,7 +366,7 @@ void EngineTest::incrementalShapes()
         if (step % 50 != 49)
             continue;
         auto fresh = std::make_unique<Board>();
-        fresh->setRules(engine::detail::Rules(rules));
+        fresh->setRules(rules);
         for (int j : Board::cells())
             if (kept->cell[j] != engine::detail::Free)
                 fresh->put(j, kept->cell[j]);
