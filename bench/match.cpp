@@ -177,9 +177,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     int wins = 0, draws = 0, losses = 0, moves = 0;
+    double blackWins = 0;   // how far the openings favour a colour: half of the games if balanced
     std::vector<double> pairs;   // A's score over each pair, 0..1
     for (int k = first; k < int(all.size()) && k < first + count; ++k) {
-        double pair = 0;
+        double pair = 0, black = 0;
         for (int aBlack : {1, 0}) {
             int n = 0;
             const double r = aBlack ? play(a, b, all[std::size_t(k)], n) : play(b, a, all[std::size_t(k)], n);
@@ -187,11 +188,14 @@ int main(int argc, char* argv[])
                 return 1;
             const double forA = aBlack ? r : 1 - r;
             pair += forA / 2;
+            black += r;
             moves += n;
             (forA == 1 ? wins : forA == 0 ? losses : draws)++;
         }
         pairs.push_back(pair);
-        std::printf("opening %d: %s %.1f of 2 (+%d =%d -%d so far)\n", k, a.who.c_str(), pair * 2, wins, draws, losses);
+        blackWins += black;
+        std::printf("opening %d: %s %.1f of 2, black %.1f (+%d =%d -%d so far)\n", k, a.who.c_str(), pair * 2, black, wins, draws,
+                    losses);
         std::fflush(stdout);
     }
     const double n = double(pairs.size());
@@ -207,6 +211,7 @@ int main(int argc, char* argv[])
                 own ? ("own times x" + std::to_string(own) + "%").c_str()
                     : a.limit.nodes ? (std::to_string(a.limit.nodes) + " nodes/move").c_str() : (std::to_string(a.limit.time.count()) + " ms/move").c_str(),
                 wins, draws, losses, wins + draws + losses, moves, mean * 100, elo(mean), elo(mean - margin), elo(mean + margin));
+    std::printf("black scored %.1f of the %d games\n", blackWins, wins + draws + losses);
     for (const Side* s : {&a, &b})
         std::printf("%s: %.0f ms a move on average, %.0f ms the longest, %d games lost on time\n", s->who.c_str(),
                     1000 * s->seconds / std::max(1, s->moves), 1000 * s->longest, s->outOfTime);

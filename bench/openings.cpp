@@ -1,8 +1,9 @@
-// Writes the match program's openings: three stones (black, white, black) in the 5 x 5 square at
-// the centre, drawn at random with a fixed seed, one of each set of mirror images and turns, kept
-// when the frozen engine, searching NODES positions with white to move, scores them within
-// CUTOFF of even. Only the seed, the node count and the cutoff decide the file, not the machine.
-// Usage: openings COUNT NODES CUTOFF > bench/openings.txt
+// Writes the match program's openings: three stones (black, white, black) in the SIDE x SIDE
+// square at the centre (5 x 5 unless given), drawn at random with a fixed seed, one of each set
+// of mirror images and turns, kept when ENGINE (the first frozen engine at level 5 unless named),
+// searching NODES positions with white to move, scores them within CUTOFF of even. Only the
+// arguments decide the file, not the machine.
+// Usage: openings COUNT NODES CUTOFF [ENGINE [SIDE]] > bench/openings.txt
 #include "Players.h"
 
 #include <algorithm>
@@ -42,26 +43,32 @@ std::array<int, 3> canonical(const Stones& s)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s COUNT NODES CUTOFF\n", argv[0]);
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr, "usage: %s COUNT NODES CUTOFF [ENGINE [SIDE]]\n", argv[0]);
         return 2;
     }
     const int wanted = std::atoi(argv[1]), cutoff = std::atoi(argv[3]);
+    const std::string engine = argc >= 5 ? argv[4] : "old:5";
+    const int side = argc == 6 ? std::clamp(std::atoi(argv[5]), 3, 15) : 5, low = 7 - side / 2;
     const bench::Limit limit{std::chrono::milliseconds(0), std::atoll(argv[2])};
     std::mt19937 random(20261215);
     std::set<std::array<int, 3>> seen;
-    std::printf("# black, white, black; white to move. openings %d %s %d\n", wanted, argv[2], cutoff);
+    std::string args;
+    for (int k = 1; k < argc; ++k)
+        args += std::string(k > 1 ? " " : "") + argv[k];
+    std::printf("# black, white, black; white to move. openings %s\n", args.c_str());
     int kept = 0, tried = 0;
-    while (kept < wanted && tried < 50 * wanted) {
+    long draws = 0;   // all stone sets drawn, duplicates too: the square holds only so many
+    while (kept < wanted && tried < 50 * wanted && draws++ < 1000L * wanted) {
         Stones s;
         for (std::size_t k = 0; k < 3; ++k)
             do
-                s[k] = {5 + int(random() % 5), 5 + int(random() % 5)};
+                s[k] = {low + int(random() % unsigned(side)), low + int(random() % unsigned(side))};
             while (std::find(s.begin(), s.begin() + long(k), s[k]) != s.begin() + long(k));
         if (!seen.insert(canonical(s)).second)
             continue;
         ++tried;
-        auto p = bench::makePlayer("old:5");
+        auto p = bench::makePlayer(engine);
         p->newMatch();
         for (engine::Move m : s)
             p->play(m);
