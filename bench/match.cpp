@@ -177,7 +177,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     int wins = 0, draws = 0, losses = 0, moves = 0;
-    double blackWins = 0;   // how far the openings favour a colour: half of the games if balanced
+    double blackScore = 0;   // how far the openings favour a colour: half of the games if balanced
     std::vector<double> pairs;   // A's score over each pair, 0..1
     for (int k = first; k < int(all.size()) && k < first + count; ++k) {
         double pair = 0, black = 0;
@@ -193,7 +193,7 @@ int main(int argc, char* argv[])
             (forA == 1 ? wins : forA == 0 ? losses : draws)++;
         }
         pairs.push_back(pair);
-        blackWins += black;
+        blackScore += black;
         std::printf("opening %d: %s %.1f of 2, black %.1f (+%d =%d -%d so far)\n", k, a.who.c_str(), pair * 2, black, wins, draws,
                     losses);
         std::fflush(stdout);
@@ -211,7 +211,7 @@ int main(int argc, char* argv[])
                 own ? ("own times x" + std::to_string(own) + "%").c_str()
                     : a.limit.nodes ? (std::to_string(a.limit.nodes) + " nodes/move").c_str() : (std::to_string(a.limit.time.count()) + " ms/move").c_str(),
                 wins, draws, losses, wins + draws + losses, moves, mean * 100, elo(mean), elo(mean - margin), elo(mean + margin));
-    std::printf("black scored %.1f of the %d games\n", blackWins, wins + draws + losses);
+    std::printf("black scored %.1f of the %d games\n", blackScore, wins + draws + losses);
     for (const Side* s : {&a, &b})
         std::printf("%s: %.0f ms a move on average, %.0f ms the longest, %d games lost on time\n", s->who.c_str(),
                     1000 * s->seconds / std::max(1, s->moves), 1000 * s->longest, s->outOfTime);
