@@ -24,6 +24,9 @@ constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
 constexpr int Breadth = 12;           // moves searched in an inner node, best-looking first
+// In a node searched with a full window, on the line the search means to play, where a reply
+// left out costs most; such nodes are few, so the wider look costs little depth.
+constexpr int PvBreadth = 20;
 // The moves after these, where neither side would make a three, are first searched a ply
 // shallower when at least ReducedDepth plies are left (after LastMoves, two plies shallower
 // when a ply more is left), and again at full depth if they beat alpha.
@@ -372,7 +375,7 @@ struct Engine::Search {
 
         int moves[N * N];
         bool all = true;
-        const int n = generate(moves, first, Breadth, all);
+        const int n = generate(moves, first, beta - alpha > 1 ? PvBreadth : Breadth, all);
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
         // does answering an open three: its replies are few and forced as well.
