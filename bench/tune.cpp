@@ -13,8 +13,18 @@
 // moves the weights to bring the logistic of that score closest to each game's result; prints
 // the weights found. From labels, the target is the logistic of the deeper search's score
 // instead, with the scale at which that score best foretells the games' results.
+//   tune play GAMES NODES SEED > games
+// The same from openings drawn at random with SEED (and the random moves from it too).
+//   tune order [ROUNDS] < games > table
+// Fits the move ordering of engine/Order.cpp to the moves the engine played in those games:
+// a value for the shapes a stone on the cell makes for the side to move, one for those it makes
+// for the other side, and one for where the cell lies from each of the last two stones, so that
+// a softmax of their sum over the cells near the stones gives the move played the most
+// likelihood. Every fifth game is held out; prints how often the move played was the first and
+// among the first 12 and 20 by the values in use and by the fitted ones, then the table.
 #include "engine/Board.h"
 #include "engine/Engine.h"
+#include "engine/Order.h"
 
 #include <algorithm>
 #include <array>
@@ -122,10 +132,11 @@ double labelLoss(const std::vector<Sample>& data, double k)
     return sum / double(data.size());
 }
 
-void play(int games, std::int64_t nodes)
+// With a seed (> 0) the openings are drawn at random too.
+void play(int games, std::int64_t nodes, int seed)
 {
     const auto openings = readOpenings();
-    std::mt19937 random(20261215);
+    std::mt19937 random(seed > 0 ? std::uint32_t(seed) : 20261215);
     engine::Engine e(4);
     for (int g = 0; g < games; ++g) {
         e.newMatch();
@@ -136,7 +147,7 @@ void play(int games, std::int64_t nodes)
             e.play(m);
             moves += " " + std::to_string(m.x) + "," + std::to_string(m.y);
         };
-        for (engine::Move m : openings[std::size_t(g) % openings.size()])
+        for (engine::Move m : openings[seed > 0 ? random() % openings.size() : std::size_t(g) % openings.size()])
             play(m);
         for (int r = 0; r < 2; ++r) {
             std::vector<int> near;
@@ -299,13 +310,199 @@ void fit(int rounds)
         std::printf("%-18s %6.0f (was %4.0f)\n", names[j], w[std::size_t(j)], start[j]);
 }
 
+// A position of the games for the move ordering: the cells near the stones, each by its shapes for
+// the side to move and the other side (as one of the combinations of four shapes) and by its place
+// from the last two stones, and which of them was played.
+struct Choice {
+    struct Cell {
+        short own, other, last, before;
+        int inUse;   // its score in the ordering the values of the evaluation give
+    };
+    std::vector<Cell> cells;
+    int played = -1;
+    bool heldOut = false;
+};
+
+// The four shapes of a line key in order, strongest first, as one line key.
+int sorted(int key)
+{
+    int s[4] = {key / 729, key / 81 % 9, key / 9 % 9, key % 9};
+    std::sort(s, s + 4, std::greater<>());
+    return ((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3];
+}
+
+void order(int rounds)
+{
+    std::vector<int> combination(Board::LineKeys, -1), keyOf;   // sorted line keys, numbered
+    for (int k = 0; k < Board::LineKeys; ++k)
+        if (sorted(k) == k) {
+            combination[std::size_t(k)] = int(keyOf.size());
+            keyOf.push_back(k);
+        }
+    const int n = int(keyOf.size());
+    std::vector<Choice> data;
+    std::string line;
+    for (int game = 1; std::getline(std::cin, line); ++game) {
+        std::istringstream words(line);
+        std::string winner;
+        words >> winner;
+        Board b;
+        int side = 1, x, y, k = 0;
+        char comma;
+        while (words >> x >> comma >> y && comma == ',') {
+            const int s = side, o = s ^ 1, played = index(x, y);
+            // The engine's own moves (not the opening's nor the random ones) where it had a choice.
+            if (k++ >= 5 && !b.count[s][MakesFive] && !b.count[o][MakesFive] && !b.count[s][MakesOpenFour] && !b.count[o][MakesOpenFour]) {
+                Choice c;
+                c.heldOut = game % 5 == 0;
+                for (int i : Board::cells()) {
+                    if (b.cell[i] != Free || !b.near[i])
+                        continue;
+                    if (i == played)
+                        c.played = int(c.cells.size());
+                    c.cells.push_back({short(combination[std::size_t(sorted(b.lineKey(s, i)))]), short(combination[std::size_t(sorted(b.lineKey(o, i)))]),
+                                       short(Order::place(i, b.last(0))), short(Order::place(i, b.last(1))), b.value[s][i] * 5 / 4 + b.value[o][i]});
+                }
+                if (c.played >= 0)
+                    data.push_back(std::move(c));
+            }
+            b.put(played, side);
+            side ^= 1;
+        }
+    }
+    // How often the move played comes first, and among the first 12 and 20 (a tie counts against it).
+    const auto report = [&](const char* name, auto score) {
+        for (bool held : {false, true}) {
+            long count = 0, top[3] = {};
+            for (const Choice& c : data) {
+                if (c.heldOut != held)
+                    continue;
+                ++count;
+                const double mine = score(c.cells[std::size_t(c.played)]);
+                int ahead = 0;
+                for (std::size_t j = 0; j < c.cells.size(); ++j)
+                    ahead += int(j) != c.played && score(c.cells[j]) >= mine;
+                top[0] += ahead == 0;
+                top[1] += ahead < 12;
+                top[2] += ahead < 20;
+            }
+            std::printf("// %s, %s (%ld positions): first %.3f, among 12 %.3f, among 20 %.3f\n", name, held ? "held out" : "fitted", count,
+                        double(top[0]) / double(count), double(top[1]) / double(count), double(top[2]) / double(count));
+        }
+    };
+    report("values in use", [](const Choice::Cell& c) { return double(c.inUse); });
+    // Start from the values in use over the scale that fits best, and pull back toward them
+    // gently, so that the combinations seldom seen keep their place.
+    std::vector<double> value(keyOf.size());
+    for (int k = 0; k < n; ++k)
+        value[std::size_t(k)] = Board::valueOf(keyOf[std::size_t(k)]);
+    const auto start = [&](double scale) {
+        double loss = 0;
+        long count = 0;
+        for (const Choice& c : data) {
+            if (c.heldOut)
+                continue;
+            double most = -1e9;
+            std::vector<double> z(c.cells.size());
+            for (std::size_t j = 0; j < c.cells.size(); ++j) {
+                z[j] = (1.25 * value[std::size_t(c.cells[j].own)] + value[std::size_t(c.cells[j].other)]) / scale;
+                most = std::max(most, z[j]);
+            }
+            double sum = 0;
+            for (double& v : z)
+                sum += v = std::exp(v - most);
+            loss -= std::log(z[std::size_t(c.played)] / sum);
+            ++count;
+        }
+        return loss / double(count);
+    };
+    double scale = 300, least = 1e9;
+    for (double t : {50., 75., 100., 150., 200., 300., 450., 700.})
+        if (const double l = start(t); l < least)
+            least = l, scale = t;
+    // The weights: own and other's by combination, then by place from the last stone and the one before.
+    enum { Own, Other, Last, Before };
+    std::vector<double> w[4] = {std::vector<double>(std::size_t(n)), std::vector<double>(std::size_t(n)),
+                                std::vector<double>(Order::Places), std::vector<double>(Order::Places)};
+    std::vector<double> w0[2];
+    for (int k = 0; k < n; ++k) {
+        w[Own][std::size_t(k)] = value[std::size_t(k)] * 1.25 / scale;
+        w[Other][std::size_t(k)] = value[std::size_t(k)] / scale;
+    }
+    w0[Own] = w[Own];
+    w0[Other] = w[Other];
+    constexpr double pull = 1e-4, rate = 0.02;
+    std::vector<double> m[4], v[4];
+    for (int p = 0; p < 4; ++p)
+        m[p] = v[p] = std::vector<double>(w[p].size());
+    // Adam, every fitted position in each round.
+    for (int r = 1; r <= rounds; ++r) {
+        std::vector<double> g[4];
+        for (int p = 0; p < 4; ++p)
+            g[p] = std::vector<double>(w[p].size());
+        double loss = 0;
+        long count = 0;
+        for (const Choice& c : data) {
+            if (c.heldOut)
+                continue;
+            double most = -1e9;
+            std::vector<double> z(c.cells.size());
+            for (std::size_t j = 0; j < c.cells.size(); ++j) {
+                const Choice::Cell& x = c.cells[j];
+                z[j] = w[Own][std::size_t(x.own)] + w[Other][std::size_t(x.other)] + (w[Last][std::size_t(x.last)] + w[Before][std::size_t(x.before)]);
+                most = std::max(most, z[j]);
+            }
+            double sum = 0;
+            for (double& e : z) {
+                e = std::exp(e - most);
+                sum += e;
+            }
+            loss -= std::log(z[std::size_t(c.played)] / sum);
+            ++count;
+            for (std::size_t j = 0; j < c.cells.size(); ++j) {
+                const double d = z[j] / sum - (int(j) == c.played);
+                const Choice::Cell& x = c.cells[j];
+                g[Own][std::size_t(x.own)] += d;
+                g[Other][std::size_t(x.other)] += d;
+                g[Last][std::size_t(x.last)] += d;
+                g[Before][std::size_t(x.before)] += d;
+            }
+        }
+        for (int p = 0; p < 4; ++p)
+            for (std::size_t k = 0; k < w[p].size(); ++k) {
+                const double d = g[p][k] / double(count) + (p <= Other ? 2 * pull * (w[p][k] - w0[p][k]) : 0);
+                m[p][k] = 0.9 * m[p][k] + 0.1 * d;
+                v[p][k] = 0.999 * v[p][k] + 0.001 * d * d;
+                const double mean = m[p][k] / (1 - std::pow(0.9, r)), square = v[p][k] / (1 - std::pow(0.999, r));
+                w[p][k] -= rate * mean / (std::sqrt(square) + 1e-8);
+            }
+        if (r % 100 == 0)
+            std::fprintf(stderr, "round %d: loss %.4f\n", r, loss / double(count));
+    }
+    report("fitted values", [&](const Choice::Cell& x) {
+        return w[Own][std::size_t(x.own)] + w[Other][std::size_t(x.other)] + (w[Last][std::size_t(x.last)] + w[Before][std::size_t(x.before)]);
+    });
+    std::printf("// %d rounds from the scale %.0f; then the shapes strongest first, own, other's\n", rounds, scale);
+    for (int k = 0; k < n; ++k) {
+        const int key = keyOf[std::size_t(k)];
+        std::printf("{{%d, %d, %d, %d}, %.4f, %.4f},\n", key / 729, key / 81 % 9, key / 9 % 9, key % 9, w[Own][std::size_t(k)], w[Other][std::size_t(k)]);
+    }
+    std::printf("// by place from the last stone and from the one before\n");
+    for (int k = 0; k < Order::Places; ++k)
+        std::printf("{%.4f, %.4f},\n", w[Last][std::size_t(k)], w[Before][std::size_t(k)]);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "play" && argc == 4) {
-        play(std::atoi(argv[2]), std::atoll(argv[3]));
+    if (mode == "play" && (argc == 4 || argc == 5)) {
+        play(std::atoi(argv[2]), std::atoll(argv[3]), argc == 5 ? std::max(1, std::atoi(argv[4])) : 0);
+        return 0;
+    }
+    if (mode == "order" && argc <= 3) {
+        order(argc == 3 ? std::atoi(argv[2]) : 800);
         return 0;
     }
     if (mode == "label" && (argc == 3 || argc == 4)) {
@@ -316,7 +513,9 @@ int main(int argc, char* argv[])
         fit(argc == 3 ? std::atoi(argv[2]) : 1000);
         return 0;
     }
-    std::fprintf(stderr, "usage: %s play GAMES NODES > games | %s label NODES [EVERY] < games > labels | %s fit [ROUNDS] < games or labels\n",
-                 argv[0], argv[0], argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s play GAMES NODES [SEED] > games | %s label NODES [EVERY] < games > labels | %s fit [ROUNDS] < games or labels"
+                 " | %s order [ROUNDS] < games > table\n",
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -164,7 +164,7 @@ struct Cell {
 
 struct Tables {
     std::array<std::uint8_t, Keys> shape{};
-    std::array<Cell, 9 * 9 * 9 * 9> cells{};   // by the shapes of a cell's four lines
+    std::array<Cell, Board::LineKeys> cells{};   // by the shapes of a cell's four lines
     std::uint64_t zobrist[2][Cells]{};
 
     Tables()
@@ -179,7 +179,7 @@ struct Tables {
             l[4] = 1;
             shape[key] = classify(l, memo);
         }
-        for (int k = 0; k < 9 * 9 * 9 * 9; ++k) {
+        for (int k = 0; k < Board::LineKeys; ++k) {
             int n[9] = {};
             int v = 0;
             for (int d = 0, rest = k; d < 4; ++d, rest /= 9) {
@@ -239,6 +239,11 @@ const std::array<int, N * N>& Board::cells()
 std::uint64_t Board::zobrist(int colour, int i)
 {
     return tables().zobrist[colour][i];
+}
+
+int Board::valueOf(int lineKey)
+{
+    return tables().cells[std::size_t(lineKey)].value;
 }
 
 Board::Board() : t(&tables())

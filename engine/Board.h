@@ -76,6 +76,14 @@ public:
 
     static const std::array<int, N * N>& cells();   // every index on the board
     static std::uint64_t zobrist(int colour, int i);
+    static constexpr int LineKeys = 9 * 9 * 9 * 9;
+    // A free cell's four line shapes for colour as one number (base 9), and the value the
+    // evaluation gives a cell by that number (before renju's forbidden moves count).
+    int lineKey(int colour, int i) const { return lines[colour][i]; }
+    static int valueOf(int lineKey);
+    // The cell of the last stone put (k = 0) or of the one before it, and so on; -1 when not
+    // known (after a stone was taken out of turn, or the rules changed).
+    int last(int k) const { return int(placed.size()) > k ? placed[placed.size() - 1 - std::size_t(k)].cell : -1; }
 
 private:
     struct Blank {};

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Board.h"
+#include "engine/Order.h"
 
 #include <algorithm>
 #include <climits>
@@ -171,9 +172,9 @@ struct Scored {
     int score;
 };
 
-// A move's score in generate(), its cell's values for both sides and then its history, fits.
-constexpr long long MostValue = std::numeric_limits<std::remove_all_extents_t<decltype(Board::value)>>::max();
-static_assert((MostValue * 5 / 4 + MostValue) * 1024 + 1023 < INT_MAX);
+// A move's score in generate(), its order's four values and then its history, fits.
+constexpr long long MostValue = std::numeric_limits<std::remove_all_extents_t<decltype(Order::own)>>::max();
+static_assert(MostValue * 4 * 1024 + 1023 < INT_MAX);
 
 // The cells of the `keep` best-scored moves, best first, found in one pass; false if equal scores
 // make which moves or their order a choice. Those choices are left to nth_element and sort,
@@ -296,9 +297,10 @@ struct Engine::Search {
         return v;
     }
 
-    // The moves worth trying for the side to move, best-looking first: the block of a four,
-    // the answers to an open three, or the cells near the stones. History only orders moves the
-    // shapes value alike. `all` tells whether every move that could matter is among them.
+    // The moves worth trying for the side to move, best-looking first (by the fitted order): the
+    // block of a four, the answers to an open three, or the cells near the stones. History only
+    // orders moves the order values alike. `all` tells whether every move that could matter is
+    // among them.
     int generate(int* out, int first, int breadth, bool& all)
     {
         const int s = side, o = s ^ 1;
@@ -313,6 +315,8 @@ struct Engine::Search {
         const bool answer = b.count[o][MakesOpenFour] > 0;
         Scored moves[N * N];
         int n = 0;
+        const Order& rank = order();
+        const int last = b.last(0), before = b.last(1);
         // Every cell worth a move is near a stone, answers to a three included.
         const Board::Area area = b.area(answer ? 4 : 2);
         for (int x = area.left; x <= area.right; ++x)
@@ -320,8 +324,8 @@ struct Engine::Search {
                 if (b.cell[i] != Free)
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
-                    const int shapes = b.value[s][i] * 5 / 4 + b.value[o][i];
-                    moves[n++] = {i, i == first ? INT_MAX : shapes * 1024 + std::min(history[s][i], 1023)};
+                    const int looks = rank.score(b, s, i, last, before);
+                    moves[n++] = {i, i == first ? INT_MAX : looks * 1024 + std::min(history[s][i], 1023)};
                 }
             }
         // Apart from the loop above: a check inside it slowed every rule. When every move is

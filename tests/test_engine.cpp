@@ -3,6 +3,7 @@
 // take away (tables of positions), answering when cancelled, and a whole game against itself.
 #include "engine/Board.h"
 #include "engine/Engine.h"
+#include "engine/Order.h"
 #include "game/Game.h"
 #include "Tactics.h"
 
@@ -77,6 +78,8 @@ private slots:
     void winsByRule();
     void incrementalShapes_data();
     void incrementalShapes();
+    void moveOrder_data();
+    void moveOrder();
     void legality();
     void tactics_data();
     void tactics();
@@ -388,6 +391,48 @@ void EngineTest::incrementalShapes()
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(kept->near), sizeof kept->near),
                  QByteArray(reinterpret_cast<const char*>(fresh->near), sizeof fresh->near));
     }
+}
+
+void EngineTest::moveOrder_data()
+{
+    QTest::addColumn<Diagram>("rows");
+    QTest::addColumn<int>("toMove");
+    QTest::addColumn<bool>("own");   // whose threat the first move makes: the side to move's, or the other's to block
+    QTest::addColumn<int>("threat");
+    using namespace engine::detail;
+    const Diagram fourThree{"....OXXX.......", "...............", "........X......", "........X......", "...O...........", ".....O........."};
+    const Diagram openThrees{"...............", ".....XXX.......", "..........O....", "........X......", "........X......", "........X..O...", "......O........"};
+    QTest::newRow("own four-three") << fourThree << Black << true << int(MakesFourThree);
+    QTest::newRow("the other's four-three blocked") << fourThree << White << false << int(MakesFourThree);
+    // Both can make a four-three: the side to move makes its own first.
+    Diagram both = fourThree;
+    for (const QString& row : fourThree)
+        both << QString(row).replace('X', 'x').replace('O', 'X').replace('x', 'O');
+    QTest::newRow("own four-three before the other's") << both << Black << true << int(MakesFourThree);
+    QTest::newRow("own open four") << openThrees << Black << true << int(MakesOpenFour);
+    QTest::newRow("the other's open four blocked") << openThrees << White << false << int(MakesOpenFour);
+}
+
+// The fitted order looks at the winning threats first: the side to move's, else the other's.
+void EngineTest::moveOrder()
+{
+    using namespace engine::detail;
+    QFETCH(Diagram, rows);
+    QFETCH(int, toMove);
+    QFETCH(bool, own);
+    QFETCH(int, threat);
+    auto b = std::make_unique<Board>();
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] != '.')
+                b->put(index(x, y + 2), rows[y][x] == 'X' ? Black : White);
+    int first = -1, most = -1;
+    for (int i : Board::cells())
+        if (b->cell[i] == Free && b->near[i])
+            if (const int v = order().score(*b, toMove, i, b->last(0), b->last(1)); v > most)
+                most = v, first = i;
+    QVERIFY(first >= 0);
+    QCOMPARE(int(b->threat[own ? toMove : toMove ^ 1][first]), threat);
 }
 
 void EngineTest::legality()
