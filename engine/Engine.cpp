@@ -38,6 +38,8 @@ constexpr int ReducedDepth = 2;
 // depth: at 1 (50,000 positions a move, against old2) +26 Elo, at 2 +72, and with no bound +40 at
 // 50,000 but -19 at 100 ms a move, the deepest lines costing more time than they found.
 constexpr int AnswerStretch = 2;
+// The null move: in a node with a null window and NullDepth plies or more left.
+constexpr int NullDepth = 2, NullCut = 3;
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -375,6 +377,20 @@ struct Engine::Search {
                 if (e->bound == Exact || (e->bound == Lower && v >= beta) || (e->bound == Upper && v <= alpha))
                     return v;
             }
+        }
+
+        // Having the move is never worse than passing in five in a row: where the side to move
+        // still reaches beta after passing, searched NullCut plies shallower than a move, the node
+        // is cut. Not where a four must be blocked or an open three answered, when passing
+        // would lose at once; and a win found that way is no proof, so it cuts at beta only.
+        if (beta - alpha == 1 && depth >= NullDepth && fours == 0 && b.count[o][MakesOpenFour] == 0 && eval() >= beta) {
+            side ^= 1;
+            const int v = -negamax(depth - 1 - NullCut, -beta, -beta + 1, ply + 1);
+            side ^= 1;
+            if (stopped)
+                return 0;
+            if (v >= beta)
+                return beta;
         }
 
         int moves[N * N];
