@@ -323,6 +323,24 @@ struct Choice {
     bool heldOut = false;
 };
 
+// The softmax of the cells' scores into p; returns minus the log of the move played's share.
+template <class F>
+double surprise(const Choice& c, std::vector<double>& p, F score)
+{
+    p.resize(c.cells.size());
+    double most = -1e9;
+    for (std::size_t j = 0; j < c.cells.size(); ++j)
+        most = std::max(most, p[j] = score(c.cells[j]));
+    double sum = 0;
+    for (double& e : p) {
+        e = std::exp(e - most);
+        sum += e;
+    }
+    for (double& e : p)
+        e /= sum;
+    return -std::log(p[std::size_t(c.played)]);
+}
+
 // The four shapes of a line key in order, strongest first, as one line key.
 int sorted(int key)
 {
@@ -399,21 +417,12 @@ void order(int rounds)
     const auto start = [&](double scale) {
         double loss = 0;
         long count = 0;
-        for (const Choice& c : data) {
-            if (c.heldOut)
-                continue;
-            double most = -1e9;
-            std::vector<double> z(c.cells.size());
-            for (std::size_t j = 0; j < c.cells.size(); ++j) {
-                z[j] = (1.25 * value[std::size_t(c.cells[j].own)] + value[std::size_t(c.cells[j].other)]) / scale;
-                most = std::max(most, z[j]);
+        std::vector<double> p;
+        for (const Choice& c : data)
+            if (!c.heldOut) {
+                loss += surprise(c, p, [&](const Choice::Cell& x) { return (1.25 * value[std::size_t(x.own)] + value[std::size_t(x.other)]) / scale; });
+                ++count;
             }
-            double sum = 0;
-            for (double& v : z)
-                sum += v = std::exp(v - most);
-            loss -= std::log(z[std::size_t(c.played)] / sum);
-            ++count;
-        }
         return loss / double(count);
     };
     double scale = 300, least = 1e9;
@@ -442,25 +451,16 @@ void order(int rounds)
             g[p] = std::vector<double>(w[p].size());
         double loss = 0;
         long count = 0;
+        std::vector<double> z;
         for (const Choice& c : data) {
             if (c.heldOut)
                 continue;
-            double most = -1e9;
-            std::vector<double> z(c.cells.size());
-            for (std::size_t j = 0; j < c.cells.size(); ++j) {
-                const Choice::Cell& x = c.cells[j];
-                z[j] = w[Own][std::size_t(x.own)] + w[Other][std::size_t(x.other)] + (w[Last][std::size_t(x.last)] + w[Before][std::size_t(x.before)]);
-                most = std::max(most, z[j]);
-            }
-            double sum = 0;
-            for (double& e : z) {
-                e = std::exp(e - most);
-                sum += e;
-            }
-            loss -= std::log(z[std::size_t(c.played)] / sum);
+            loss += surprise(c, z, [&](const Choice::Cell& x) {
+                return w[Own][std::size_t(x.own)] + w[Other][std::size_t(x.other)] + (w[Last][std::size_t(x.last)] + w[Before][std::size_t(x.before)]);
+            });
             ++count;
             for (std::size_t j = 0; j < c.cells.size(); ++j) {
-                const double d = z[j] / sum - (int(j) == c.played);
+                const double d = z[j] - (int(j) == c.played);
                 const Choice::Cell& x = c.cells[j];
                 g[Own][std::size_t(x.own)] += d;
                 g[Other][std::size_t(x.other)] += d;
