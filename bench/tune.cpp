@@ -341,19 +341,11 @@ double surprise(const Choice& c, std::vector<double>& p, F score)
     return -std::log(p[std::size_t(c.played)]);
 }
 
-// The four shapes of a line key in order, strongest first, as one line key.
-int sorted(int key)
-{
-    int s[4] = {key / 729, key / 81 % 9, key / 9 % 9, key % 9};
-    std::sort(s, s + 4, std::greater<>());
-    return ((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3];
-}
-
 void order(int rounds)
 {
     std::vector<int> combination(Board::LineKeys, -1), keyOf;   // sorted line keys, numbered
     for (int k = 0; k < Board::LineKeys; ++k)
-        if (sorted(k) == k) {
+        if (Order::sorted(k) == k) {
             combination[std::size_t(k)] = int(keyOf.size());
             keyOf.push_back(k);
         }
@@ -378,7 +370,7 @@ void order(int rounds)
                         continue;
                     if (i == played)
                         c.played = int(c.cells.size());
-                    c.cells.push_back({short(combination[std::size_t(sorted(b.lineKey(s, i)))]), short(combination[std::size_t(sorted(b.lineKey(o, i)))]),
+                    c.cells.push_back({short(combination[std::size_t(Order::sorted(b.lineKey(s, i)))]), short(combination[std::size_t(Order::sorted(b.lineKey(o, i)))]),
                                        short(Order::place(i, b.last(0))), short(Order::place(i, b.last(1))), b.value[s][i] * 5 / 4 + b.value[o][i]});
                 }
                 if (c.played >= 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace engine::detail {
 
@@ -538,26 +539,32 @@ constexpr double Scale = 1000;
 
 } // namespace
 
+int Order::sorted(int lineKey)
+{
+    int s[4] = {lineKey / 729, lineKey / 81 % 9, lineKey / 9 % 9, lineKey % 9};
+    std::sort(s, s + 4, std::greater<>());
+    return ((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3];
+}
+
 const Order& order()
 {
     static const Order table = [] {
         Order t{};
-        double sorted[2][Board::LineKeys] = {};
+        std::vector<double> own(Board::LineKeys), other(Board::LineKeys);
         double least = fitted[0].own;
         for (const Fitted& f : fitted) {
             const int key = ((f.shapes[0] * 9 + f.shapes[1]) * 9 + f.shapes[2]) * 9 + f.shapes[3];
-            sorted[0][key] = f.own;
-            sorted[1][key] = f.other;
+            own[std::size_t(key)] = f.own;
+            other[std::size_t(key)] = f.other;
             least = std::min({least, f.own, f.other});
         }
         // Every order of the same four shapes gets its value; the least value is 0.
         for (int k = 0; k < Board::LineKeys; ++k) {
-            int s[4] = {k / 729, k / 81 % 9, k / 9 % 9, k % 9};
-            std::sort(s, s + 4, std::greater<>());
-            const int key = ((s[0] * 9 + s[1]) * 9 + s[2]) * 9 + s[3];
-            t.own[k] = std::int16_t(std::lround((sorted[0][key] - least) * Scale));
-            t.other[k] = std::int16_t(std::lround((sorted[1][key] - least) * Scale));
+            const std::size_t key = std::size_t(Order::sorted(k));
+            t.own[k] = std::int16_t(std::lround((own[key] - least) * Scale));
+            t.other[k] = std::int16_t(std::lround((other[key] - least) * Scale));
         }
+        // Shifted by one unit, so that no place is worth less than nothing.
         for (int k = 0; k < Order::Places; ++k) {
             t.last[k] = std::int16_t(std::lround((places[k][0] + 1) * Scale));
             t.before[k] = std::int16_t(std::lround((places[k][1] + 1) * Scale));

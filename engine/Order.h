@@ -8,6 +8,7 @@
 
 #include "engine/Board.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -28,7 +29,10 @@ struct Order {
         const int dx = std::abs(column(i) - column(j)), dy = std::abs(row(i) - row(j));
         return std::min(std::max(dx, dy), 5) * 2 + (dx == 0 || dy == 0 || dx == dy);
     }
-    // The score of a move by colour s on free cell i, the last two stones on `last` and `before`.
+    // A line key with its four shapes in order, strongest first: the same for every order of them.
+    static int sorted(int lineKey);
+    // The score of a move by colour s on free cell i, the last two stones on lastStone and
+    // stoneBefore (-1: not known).
     int score(const Board& b, int s, int i, int lastStone, int stoneBefore) const
     {
         return own[b.lineKey(s, i)] + other[b.lineKey(s ^ 1, i)] + last[place(i, lastStone)] + before[place(i, stoneBefore)];
