@@ -24,7 +24,7 @@ constexpr int Win = 1'000'000;
 constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
-constexpr int Breadth = 12;           // moves searched in an inner node with a null window, best-looking first
+constexpr int Breadth = 10;           // moves searched in an inner node with a null window, best-looking first
 // In a node searched with a full window, on the line the search means to play, where a reply
 // left out costs most; such nodes are few, so the wider look costs little depth.
 constexpr int PvBreadth = 20;
