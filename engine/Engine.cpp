@@ -24,14 +24,20 @@ constexpr int Win = 1'000'000;
 constexpr int WinBound = Win - 1000;
 constexpr int Infinity = Win + 1;
 constexpr int MaxPly = 64;
-constexpr int Breadth = 10;           // moves searched in an inner node with a null window, best-looking first
+// Moves searched in an inner node with a null window, best-looking first. Where a cut is
+// expected (the move before it looked worse than one already searched), one of the first moves
+// nearly always cuts, and the moves after them cost more than they find; where every move is
+// expected to fail, a reply left out may be the one that holds. (With the earlier reductions
+// below, against 10 moves in both and no earlier reductions: +26 Elo at 1 s a move, 800 games.)
+constexpr int CutBreadth = 8, AllBreadth = 10;
 // In a node searched with a full window, on the line the search means to play, where a reply
 // left out costs most; such nodes are few, so the wider look costs little depth.
 constexpr int PvBreadth = 20;
-// The moves after these, where neither side would make a three, are first searched a ply
-// shallower when at least ReducedDepth plies are left (after LastMoves, two plies shallower
-// when a ply more is left), and again at full depth if they beat alpha.
-constexpr int FullDepthMoves = 5;
+// The moves after these (after CutFullDepthMoves where a cut is expected), where neither side
+// would make a three, are first searched a ply shallower when at least ReducedDepth plies are
+// left (after LastMoves, two plies shallower when a ply more is left), and again at full depth
+// if they beat alpha.
+constexpr int FullDepthMoves = 5, CutFullDepthMoves = 3;
 constexpr int LastMoves = 8;
 constexpr int ReducedDepth = 2;
 // Answers to an open three cost no depth on paths shorter than this times the iteration's
@@ -347,7 +353,10 @@ struct Engine::Search {
         return keep;
     }
 
-    int negamax(int depth, int alpha, int beta, int ply)
+    // `cut`: a cut is expected here (the move that led here looks worse than one searched before
+    // it). Below a node where one is expected, none is; below the others, one is expected after
+    // each move but the first, and after the first too unless the node has a full window.
+    int negamax(int depth, int alpha, int beta, int ply, bool cut)
     {
         if (tick())
             return 0;
@@ -385,7 +394,7 @@ struct Engine::Search {
         // would lose at once; and a win found that way is no proof, so it cuts at beta only.
         if (beta - alpha == 1 && depth >= NullDepth && fours == 0 && b.count[o][MakesOpenFour] == 0 && eval() >= beta) {
             side ^= 1;
-            const int v = -negamax(depth - 1 - NullCut, -beta, -beta + 1, ply + 1);
+            const int v = -negamax(depth - 1 - NullCut, -beta, -beta + 1, ply + 1, !cut);
             side ^= 1;
             if (stopped)
                 return 0;
@@ -395,7 +404,8 @@ struct Engine::Search {
 
         int moves[N * N];
         bool all = true;
-        const int n = generate(moves, first, beta - alpha > 1 ? PvBreadth : Breadth, all);
+        const bool pv = beta - alpha > 1;
+        const int n = generate(moves, first, pv ? PvBreadth : cut ? CutBreadth : AllBreadth, all);
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
         // does answering an open three: its replies are few and forced as well.
@@ -408,19 +418,19 @@ struct Engine::Search {
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n; ++k) {
             const int i = moves[k];
-            const bool reduce = k >= FullDepthMoves && depth >= ReducedDepth && !fours
+            const bool reduce = k >= (cut && !pv ? CutFullDepthMoves : FullDepthMoves) && depth >= ReducedDepth && !fours
                                 && b.threat[s][i] < MakesThree && b.threat[o][i] < MakesThree;
             make(i);
             int v;
             if (k == 0) {
-                v = -negamax(next, -beta, -alpha, ply + 1);
+                v = -negamax(next, -beta, -alpha, ply + 1, !cut);
             } else {
-                const int cut = reduce ? 1 + (k >= LastMoves && depth > ReducedDepth) : 0;
-                v = -negamax(next - cut, -alpha - 1, -alpha, ply + 1);
-                if (cut && v > alpha)
-                    v = -negamax(next, -alpha - 1, -alpha, ply + 1);
+                const int less = reduce ? 1 + (k >= LastMoves && depth > ReducedDepth) : 0;
+                v = -negamax(next - less, -alpha - 1, -alpha, ply + 1, pv || !cut);
+                if (less && v > alpha)
+                    v = -negamax(next, -alpha - 1, -alpha, ply + 1, pv || !cut);
                 if (v > alpha && v < beta)
-                    v = -negamax(next, -beta, -alpha, ply + 1);
+                    v = -negamax(next, -beta, -alpha, ply + 1, false);
             }
             unmake(i);
             if (stopped)
@@ -685,11 +695,11 @@ struct Engine::Search {
             make(root[k]);
             int v;
             if (k == 0) {
-                v = -negamax(depth - 1, -Infinity, Infinity, 1);
+                v = -negamax(depth - 1, -Infinity, Infinity, 1, false);
             } else {
-                v = -negamax(depth - 1, -alpha - 1, -alpha, 1);
+                v = -negamax(depth - 1, -alpha - 1, -alpha, 1, true);
                 if (!stopped && v > alpha)
-                    v = -negamax(depth - 1, -Infinity, -alpha, 1);
+                    v = -negamax(depth - 1, -Infinity, -alpha, 1, false);
             }
             unmake(root[k]);
             if (stopped)
