@@ -354,8 +354,9 @@ struct Engine::Search {
     }
 
     // `cut`: a cut is expected here (the move that led here looks worse than one searched before
-    // it). Below a node where one is expected, none is; below the others, one is expected after
-    // each move but the first, and after the first too unless the node has a full window.
+    // it); never in a node with a full window. Below a node where one is expected, none is; below
+    // the others, one is expected after each move but the first, and after the first too unless
+    // the node has a full window.
     int negamax(int depth, int alpha, int beta, int ply, bool cut)
     {
         if (tick())
@@ -392,7 +393,8 @@ struct Engine::Search {
         // still reaches beta after passing, searched NullCut plies shallower than a move, the node
         // is cut. Not where a four must be blocked or an open three answered, when passing
         // would lose at once; and a win found that way is no proof, so it cuts at beta only.
-        if (beta - alpha == 1 && depth >= NullDepth && fours == 0 && b.count[o][MakesOpenFour] == 0 && eval() >= beta) {
+        const bool pv = beta - alpha > 1;
+        if (!pv && depth >= NullDepth && fours == 0 && b.count[o][MakesOpenFour] == 0 && eval() >= beta) {
             side ^= 1;
             const int v = -negamax(depth - 1 - NullCut, -beta, -beta + 1, ply + 1, !cut);
             side ^= 1;
@@ -404,7 +406,6 @@ struct Engine::Search {
 
         int moves[N * N];
         bool all = true;
-        const bool pv = beta - alpha > 1;
         const int n = generate(moves, first, pv ? PvBreadth : cut ? CutBreadth : AllBreadth, all);
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
@@ -418,12 +419,12 @@ struct Engine::Search {
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n; ++k) {
             const int i = moves[k];
-            const bool reduce = k >= (cut && !pv ? CutFullDepthMoves : FullDepthMoves) && depth >= ReducedDepth && !fours
+            const bool reduce = k >= (cut ? CutFullDepthMoves : FullDepthMoves) && depth >= ReducedDepth && !fours
                                 && b.threat[s][i] < MakesThree && b.threat[o][i] < MakesThree;
             make(i);
             int v;
             if (k == 0) {
-                v = -negamax(next, -beta, -alpha, ply + 1, !cut);
+                v = -negamax(next, -beta, -alpha, ply + 1, !pv && !cut);
             } else {
                 const int less = reduce ? 1 + (k >= LastMoves && depth > ReducedDepth) : 0;
                 v = -negamax(next - less, -alpha - 1, -alpha, ply + 1, pv || !cut);
