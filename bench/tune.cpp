@@ -310,12 +310,11 @@ void fit(int rounds)
         std::printf("%-18s %6.0f (was %4.0f)\n", names[j], w[std::size_t(j)], start[j]);
 }
 
-// A position of the games for the move ordering: the cells near the stones, each by its shapes for
-// the side to move and the other side (as one of the combinations of four shapes) and by its place
-// from the last two stones, and which of them was played.
+// A position of the games for the move ordering: the cells near the stones, each by its features
+// (see order()), and which of them was played.
 struct Choice {
     struct Cell {
-        short own, other, last, before;
+        short feature[14];
         int inUse;   // its score in the ordering the values of the evaluation give
     };
     std::vector<Cell> cells;
@@ -341,6 +340,16 @@ double surprise(const Choice& c, std::vector<double>& p, F score)
     return -std::log(p[std::size_t(c.played)]);
 }
 
+// A window of the line as text: the side's stones x, the cells it cannot use #, free cells .,
+// the cell itself _.
+std::string windowText(int w)
+{
+    std::string t(Order::Reach * 2 + 1, '_');
+    for (int k = 0; k < Order::Reach * 2; ++k, w /= 3)
+        t[std::size_t(k < Order::Reach ? k : k + 1)] = ".x#"[w % 3];
+    return t;
+}
+
 void order(int rounds)
 {
     std::vector<int> combination(Board::LineKeys, -1), keyOf;   // sorted line keys, numbered
@@ -349,7 +358,20 @@ void order(int rounds)
             combination[std::size_t(k)] = int(keyOf.size());
             keyOf.push_back(k);
         }
+    std::vector<int> windowOf(Order::Windows, -1), windows;   // windows as their mirror or themselves, numbered
+    for (int w = 0; w < Order::Windows; ++w)
+        if (Order::unmirrored(w) == w) {
+            windowOf[std::size_t(w)] = int(windows.size());
+            windows.push_back(w);
+        }
+    // The feature groups, and which group each of a cell's features belongs to: its combination of
+    // shapes for the side to move and for the other side; its place from each of the last four
+    // stones; the window of each of its lines for the side to move, then for the other side.
+    enum { Own, Other, Place0, OwnLine = Place0 + Order::Remembered, OtherLine, Groups };
     const int n = int(keyOf.size());
+    const std::size_t sizes[Groups] = {keyOf.size(), keyOf.size(), Order::Places, Order::Places, Order::Places, Order::Places, windows.size(), windows.size()};
+    constexpr int group[14] = {Own, Other, Place0, Place0 + 1, Place0 + 2, Place0 + 3, OwnLine, OwnLine, OwnLine, OwnLine, OtherLine, OtherLine, OtherLine, OtherLine};
+    static_assert(Order::Remembered == 4);
     std::vector<Choice> data;
     std::string line;
     for (int game = 1; std::getline(std::cin, line); ++game) {
@@ -370,8 +392,17 @@ void order(int rounds)
                         continue;
                     if (i == played)
                         c.played = int(c.cells.size());
-                    c.cells.push_back({short(combination[std::size_t(Order::sorted(b.lineKey(s, i)))]), short(combination[std::size_t(Order::sorted(b.lineKey(o, i)))]),
-                                       short(Order::place(i, b.last(0))), short(Order::place(i, b.last(1))), b.value[s][i] * 5 / 4 + b.value[o][i]});
+                    Choice::Cell cell{};
+                    cell.feature[0] = short(combination[std::size_t(Order::sorted(b.lineKey(s, i)))]);
+                    cell.feature[1] = short(combination[std::size_t(Order::sorted(b.lineKey(o, i)))]);
+                    for (int r = 0; r < Order::Remembered; ++r)
+                        cell.feature[2 + r] = short(Order::place(i, b.last(r)));
+                    for (int d = 0; d < 4; ++d) {
+                        cell.feature[6 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(s, i, d))))]);
+                        cell.feature[10 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(o, i, d))))]);
+                    }
+                    cell.inUse = b.value[s][i] * 5 / 4 + b.value[o][i];
+                    c.cells.push_back(cell);
                 }
                 if (c.played >= 0)
                     data.push_back(std::move(c));
@@ -402,7 +433,8 @@ void order(int rounds)
     };
     report("values in use", [](const Choice::Cell& c) { return double(c.inUse); });
     // Start from the values in use over the scale that fits best, and pull back toward them
-    // gently, so that the combinations seldom seen keep their place.
+    // gently, so that the combinations seldom seen keep their place; the windows start at nothing
+    // and are pulled toward it, so that those seldom seen count for little.
     std::vector<double> value(keyOf.size());
     for (int k = 0; k < n; ++k)
         value[std::size_t(k)] = Board::valueOf(keyOf[std::size_t(k)]);
@@ -412,7 +444,7 @@ void order(int rounds)
         std::vector<double> p;
         for (const Choice& c : data)
             if (!c.heldOut) {
-                loss += surprise(c, p, [&](const Choice::Cell& x) { return (1.25 * value[std::size_t(x.own)] + value[std::size_t(x.other)]) / scale; });
+                loss += surprise(c, p, [&](const Choice::Cell& x) { return (1.25 * value[std::size_t(x.feature[0])] + value[std::size_t(x.feature[1])]) / scale; });
                 ++count;
             }
         return loss / double(count);
@@ -421,48 +453,45 @@ void order(int rounds)
     for (double t : {50., 75., 100., 150., 200., 300., 450., 700.})
         if (const double l = start(t); l < least)
             least = l, scale = t;
-    // The weights: own and other's by combination, then by place from the last stone and the one before.
-    enum { Own, Other, Last, Before };
-    std::vector<double> w[4] = {std::vector<double>(std::size_t(n)), std::vector<double>(std::size_t(n)),
-                                std::vector<double>(Order::Places), std::vector<double>(Order::Places)};
-    std::vector<double> w0[2];
+    std::vector<double> w[Groups], w0[Groups], m[Groups], v[Groups];
+    for (int p = 0; p < Groups; ++p)
+        w[p] = m[p] = v[p] = std::vector<double>(sizes[p]);
     for (int k = 0; k < n; ++k) {
         w[Own][std::size_t(k)] = value[std::size_t(k)] * 1.25 / scale;
         w[Other][std::size_t(k)] = value[std::size_t(k)] / scale;
     }
-    w0[Own] = w[Own];
-    w0[Other] = w[Other];
+    for (int p = 0; p < Groups; ++p)
+        w0[p] = w[p];
+    const auto score = [&](const Choice::Cell& x) {
+        double sum = 0;
+        for (int f = 0; f < 14; ++f)
+            sum += w[group[f]][std::size_t(x.feature[f])];
+        return sum;
+    };
     constexpr double pull = 1e-4, rate = 0.02;
-    std::vector<double> m[4], v[4];
-    for (int p = 0; p < 4; ++p)
-        m[p] = v[p] = std::vector<double>(w[p].size());
     // Adam, every fitted position in each round.
     for (int r = 1; r <= rounds; ++r) {
-        std::vector<double> g[4];
-        for (int p = 0; p < 4; ++p)
-            g[p] = std::vector<double>(w[p].size());
+        std::vector<double> g[Groups];
+        for (int p = 0; p < Groups; ++p)
+            g[p] = std::vector<double>(sizes[p]);
         double loss = 0;
         long count = 0;
         std::vector<double> z;
         for (const Choice& c : data) {
             if (c.heldOut)
                 continue;
-            loss += surprise(c, z, [&](const Choice::Cell& x) {
-                return w[Own][std::size_t(x.own)] + w[Other][std::size_t(x.other)] + (w[Last][std::size_t(x.last)] + w[Before][std::size_t(x.before)]);
-            });
+            loss += surprise(c, z, score);
             ++count;
             for (std::size_t j = 0; j < c.cells.size(); ++j) {
                 const double d = z[j] - (int(j) == c.played);
-                const Choice::Cell& x = c.cells[j];
-                g[Own][std::size_t(x.own)] += d;
-                g[Other][std::size_t(x.other)] += d;
-                g[Last][std::size_t(x.last)] += d;
-                g[Before][std::size_t(x.before)] += d;
+                for (int f = 0; f < 14; ++f)
+                    g[group[f]][std::size_t(c.cells[j].feature[f])] += d;
             }
         }
-        for (int p = 0; p < 4; ++p)
+        for (int p = 0; p < Groups; ++p)
             for (std::size_t k = 0; k < w[p].size(); ++k) {
-                const double d = g[p][k] / double(count) + (p <= Other ? 2 * pull * (w[p][k] - w0[p][k]) : 0);
+                const bool pulled = p <= Other || p >= OwnLine;
+                const double d = g[p][k] / double(count) + (pulled ? 2 * pull * (w[p][k] - w0[p][k]) : 0);
                 m[p][k] = 0.9 * m[p][k] + 0.1 * d;
                 v[p][k] = 0.999 * v[p][k] + 0.001 * d * d;
                 const double mean = m[p][k] / (1 - std::pow(0.9, r)), square = v[p][k] / (1 - std::pow(0.999, r));
@@ -471,17 +500,18 @@ void order(int rounds)
         if (r % 100 == 0)
             std::fprintf(stderr, "round %d: loss %.4f\n", r, loss / double(count));
     }
-    report("fitted values", [&](const Choice::Cell& x) {
-        return w[Own][std::size_t(x.own)] + w[Other][std::size_t(x.other)] + (w[Last][std::size_t(x.last)] + w[Before][std::size_t(x.before)]);
-    });
+    report("fitted values", score);
     std::printf("// %d rounds from the scale %.0f; then the shapes strongest first, own, other's\n", rounds, scale);
     for (int k = 0; k < n; ++k) {
         const int key = keyOf[std::size_t(k)];
         std::printf("{{%d, %d, %d, %d}, %.4f, %.4f},\n", key / 729, key / 81 % 9, key / 9 % 9, key % 9, w[Own][std::size_t(k)], w[Other][std::size_t(k)]);
     }
-    std::printf("// by place from the last stone and from the one before\n");
+    std::printf("// by place from the last stone, the one before, and the two before those\n");
     for (int k = 0; k < Order::Places; ++k)
-        std::printf("{%.4f, %.4f},\n", w[Last][std::size_t(k)], w[Before][std::size_t(k)]);
+        std::printf("{%.4f, %.4f, %.4f, %.4f},\n", w[Place0][std::size_t(k)], w[Place0 + 1][std::size_t(k)], w[Place0 + 2][std::size_t(k)], w[Place0 + 3][std::size_t(k)]);
+    std::printf("// by window of a line, for the side to move and for the other side\n");
+    for (std::size_t k = 0; k < windows.size(); ++k)
+        std::printf("{\"%s\", %.4f, %.4f},\n", windowText(windows[k]).c_str(), w[OwnLine][k], w[OtherLine][k]);
 }
 
 } // namespace

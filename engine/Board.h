@@ -81,6 +81,11 @@ public:
     // evaluation gives a cell by that number (before renju's forbidden moves count).
     int lineKey(int colour, int i) const { return lines[colour][i]; }
     static int valueOf(int lineKey);
+    // Colour's eight neighbours of cell i along a line as one number in base three (0 free, 1
+    // its own, 2 blocked: the other colour's or off the board), offsets -4 to -1 then 1 to 4
+    // from the lowest digit up.
+    static constexpr int Neighbours = 6561;   // 3 to the 8th
+    int neighbours(int colour, int i, int line) const { return int(key[i][line] >> (16 * colour) & 0xFFFF); }
     // The cell of the last stone put (k = 0) or of the one before it, and so on; -1 when not
     // known (after a stone was taken out of turn, or the rules changed).
     int last(int k) const { return int(placed.size()) > k ? placed[placed.size() - 1 - std::size_t(k)].cell : -1; }

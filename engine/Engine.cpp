@@ -180,9 +180,10 @@ struct Scored {
     int score;
 };
 
-// A move's score in generate(), its order's four values and then its history, fits.
+// A move's score in generate(), its order's values (two by shapes, one by each place and two by
+// each line) and then its history, fits.
 constexpr long long MostValue = std::numeric_limits<std::remove_all_extents_t<decltype(Order::own)>>::max();
-static_assert(MostValue * 4 * 1024 + 1023 < INT_MAX);
+static_assert(MostValue * (2 + Order::Remembered + 8) * 1024 + 1023 < INT_MAX);
 
 // The cells of the `keep` best-scored moves, best first, found in one pass; false if equal scores
 // make which moves or their order a choice. Those choices are left to nth_element and sort,
@@ -324,7 +325,9 @@ struct Engine::Search {
         Scored moves[N * N];
         int n = 0;
         const Order& rank = order();
-        const int last = b.last(0), before = b.last(1);
+        int recent[Order::Remembered];
+        for (int r = 0; r < Order::Remembered; ++r)
+            recent[r] = b.last(r);
         // Every cell worth a move is near a stone, answers to a three included.
         const Board::Area area = b.area(answer ? 4 : 2);
         for (int x = area.left; x <= area.right; ++x)
@@ -332,7 +335,7 @@ struct Engine::Search {
                 if (b.cell[i] != Free)
                     continue;
                 if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
-                    const int looks = rank.score(b, s, i, last, before);
+                    const int looks = rank.score(b, s, i, recent);
                     moves[n++] = {i, i == first ? INT_MAX : looks * 1024 + std::min(history[s][i], 1023)};
                 }
             }

@@ -2,8 +2,8 @@
 
 // How promising a move looks before it is searched: values fitted by bench/tune (order) to the
 // moves the engine chose in self-play, by the shapes a stone on the cell makes for the side to
-// move and for the other side, and by where the cell lies from the last stone and from the one
-// before it. The shapes' values of the evaluation ordered moves before; these put the move the
+// move and for the other side, by what lies along its lines near it for each side, and by where the
+// cell lies from each of the last four stones. The shapes' values of the evaluation ordered moves before; these put the move the
 // engine chose among the first 12 more often (see bench/README.md).
 
 #include "engine/Board.h"
@@ -16,9 +16,14 @@ namespace engine::detail {
 
 struct Order {
     static constexpr int Places = 12;
+    static constexpr int Remembered = 4;           // stones whose place counts, the last first
+    static constexpr int Reach = 3;                // cells a window looks along a line each way
+    static constexpr int Windows = 729;            // 3 to the 6th
 
     std::int16_t own[Board::LineKeys], other[Board::LineKeys];   // by line key
-    std::int16_t last[Places], before[Places];
+    std::int16_t placed[Remembered][Places];
+    // By a line's neighbours (Board::neighbours), as their window says, summed over the four lines.
+    std::int16_t ownLine[Board::Neighbours], otherLine[Board::Neighbours];
 
     // Where cell i lies from stone j (-1: none known): 0 for none, then by the larger of the
     // steps across and down (up to 5), twice, plus one on a line through j.
@@ -31,11 +36,21 @@ struct Order {
     }
     // A line key with its four shapes in order, strongest first: the same for every order of them.
     static int sorted(int lineKey);
-    // The score of a move by colour s on free cell i, the last two stones on lastStone and
-    // stoneBefore (-1: not known).
-    int score(const Board& b, int s, int i, int lastStone, int stoneBefore) const
+    // The Reach cells each way of a line's neighbours (Board::neighbours) in base three, the
+    // farthest before the cell lowest.
+    static int window(int neighbours) { return neighbours / 3 % Windows; }
+    // A window or its mirror image, whichever is less: a line looks the same both ways.
+    static int unmirrored(int window);
+    // The score of a move by colour s on free cell i, the last stones on recent[0], recent[1] and
+    // so on (-1: not known).
+    int score(const Board& b, int s, int i, const int* recent) const
     {
-        return own[b.lineKey(s, i)] + other[b.lineKey(s ^ 1, i)] + last[place(i, lastStone)] + before[place(i, stoneBefore)];
+        int v = own[b.lineKey(s, i)] + other[b.lineKey(s ^ 1, i)];
+        for (int r = 0; r < Remembered; ++r)
+            v += placed[r][place(i, recent[r])];
+        for (int d = 0; d < 4; ++d)
+            v += ownLine[b.neighbours(s, i, d)] + otherLine[b.neighbours(s ^ 1, i, d)];
+        return v;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "Tactics.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <random>
@@ -80,6 +81,7 @@ private slots:
     void incrementalShapes();
     void moveOrder_data();
     void moveOrder();
+    void orderMirrored();
     void legality();
     void tactics_data();
     void tactics();
@@ -426,13 +428,44 @@ void EngineTest::moveOrder()
         for (int x = 0; x < rows[y].size(); ++x)
             if (rows[y][x] != '.')
                 b->put(index(x, y + 2), rows[y][x] == 'X' ? Black : White);
+    int recent[Order::Remembered];
+    for (int r = 0; r < Order::Remembered; ++r)
+        recent[r] = b->last(r);
     int first = -1, most = -1;
     for (int i : Board::cells())
         if (b->cell[i] == Free && b->near[i])
-            if (const int v = order().score(*b, toMove, i, b->last(0), b->last(1)); v > most)
+            if (const int v = order().score(*b, toMove, i, recent); v > most)
                 most = v, first = i;
     QVERIFY(first >= 0);
     QCOMPARE(int(b->threat[own ? toMove : toMove ^ 1][first]), threat);
+}
+
+// A line looks the same both ways: a position and its mirror image order their moves alike.
+void EngineTest::orderMirrored()
+{
+    using namespace engine::detail;
+    const int stones[][2] = {{7, 7}, {8, 7}, {8, 8}, {6, 6}, {9, 9}, {7, 9}, {10, 10}, {5, 8}, {6, 9}, {9, 6}, {7, 8}};
+    auto b = std::make_unique<Board>(), m = std::make_unique<Board>();
+    int side = Black;
+    for (const auto& st : stones) {
+        b->put(index(st[0], st[1]), side);
+        m->put(index(N - 1 - st[0], st[1]), side);
+        side ^= 1;
+    }
+    int recent[2][Order::Remembered];
+    for (int r = 0; r < Order::Remembered; ++r)
+        recent[0][r] = b->last(r), recent[1][r] = m->last(r);
+    QSet<int> scores;
+    for (int x = 0; x < N; ++x)
+        for (int y = 0; y < N; ++y) {
+            const int i = index(x, y), j = index(N - 1 - x, y);
+            if (b->cell[i] != Free || !b->near[i])
+                continue;
+            const int v = order().score(*b, side, i, recent[0]);
+            QCOMPARE(order().score(*m, side, j, recent[1]), v);
+            scores.insert(v);
+        }
+    QVERIFY(scores.size() > 20);
 }
 
 void EngineTest::legality()
