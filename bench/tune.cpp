@@ -18,9 +18,9 @@
 //   tune order [ROUNDS] < games > table
 // Fits the move ordering of engine/Order.cpp to the moves the engine played in those games:
 // a value for the shapes a stone on the cell makes for the side to move, one for those it makes
-// for the other side, and one for where the cell lies from each of the last two stones, so that
-// a softmax of their sum over the cells near the stones gives the move played the most
-// likelihood. Every fifth game is held out; prints how often the move played was the first and
+// for the other side, one for what lies within three cells along each of its lines for each
+// side, and one for where the cell lies from each of the last four stones, so that a softmax of
+// their sum over the cells near the stones gives the move played the most likelihood. Every fifth game is held out; prints how often the move played was the first and
 // among the first 12 and 20 by the values in use and by the fitted ones, then the table.
 #include "engine/Board.h"
 #include "engine/Engine.h"
