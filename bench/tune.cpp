@@ -20,8 +20,9 @@
 // a value for the shapes a stone on the cell makes for the side to move, one for those it makes
 // for the other side, one for what lies within three cells along each of its lines for each
 // side, and one for where the cell lies from each of the last four stones, so that a softmax of
-// their sum over the cells near the stones gives the move played the most likelihood. Every fifth game is held out; prints how often the move played was the first and
-// among the first 12 and 20 by the values in use and by the fitted ones, then the table.
+// their sum over the cells near the stones gives the move played the most likelihood. Every
+// fifth game is held out; prints how often the move played was the first and among the first 12
+// and 20 by the values in use and by the fitted ones, then the table.
 #include "engine/Board.h"
 #include "engine/Engine.h"
 #include "engine/Order.h"
@@ -387,6 +388,7 @@ void order(int rounds)
             if (k++ >= 5 && !b.count[s][MakesFive] && !b.count[o][MakesFive] && !b.count[s][MakesOpenFour] && !b.count[o][MakesOpenFour]) {
                 Choice c;
                 c.heldOut = game % 5 == 0;
+                const Order::Recent recent = Order::recent(b);
                 for (int i : Board::cells()) {
                     if (b.cell[i] != Free || !b.near[i])
                         continue;
@@ -396,7 +398,7 @@ void order(int rounds)
                     cell.feature[0] = short(combination[std::size_t(Order::sorted(b.lineKey(s, i)))]);
                     cell.feature[1] = short(combination[std::size_t(Order::sorted(b.lineKey(o, i)))]);
                     for (int r = 0; r < Order::Remembered; ++r)
-                        cell.feature[2 + r] = short(Order::place(i, b.last(r)));
+                        cell.feature[2 + r] = short(Order::place(i, recent[std::size_t(r)]));
                     for (int d = 0; d < 4; ++d) {
                         cell.feature[6 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(s, i, d))))]);
                         cell.feature[10 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(o, i, d))))]);

@@ -145,7 +145,6 @@ constexpr int weight[9] = {1, 3, 9, 27, 0, 81, 243, 729, 2187};
 // Both colours' keys of a line share one word, so that one addition updates both.
 constexpr std::uint32_t both(int white, int black) { return std::uint32_t(white) | std::uint32_t(black) << 16; }
 constexpr std::uint32_t both(int key) { return both(key, key); }
-constexpr int colourKey(std::uint32_t keys, int c) { return int(keys >> (16 * c) & 0xFFFF); }
 
 // The weight of each line's shape in a cell's index of the table of values and threats.
 constexpr int power9[4] = {729, 81, 9, 1};
@@ -315,7 +314,7 @@ void Board::reshapeAll(int c, int i)
 {
     lines[c][i] = 0;
     for (int d = 0; d < 4; ++d) {
-        shape[c][i][d] = exact[c] ? exactShape(c, i, d) : t->shape[colourKey(key[i][d], c)];
+        shape[c][i][d] = exact[c] ? exactShape(c, i, d) : t->shape[neighbours(c, i, d)];
         lines[c][i] = std::uint16_t(lines[c][i] * 9 + shape[c][i][d]);
     }
     refresh<true>(c, i);
@@ -393,7 +392,7 @@ std::uint32_t Board::stoneKeys(int i) const
 template <bool Ruled>
 [[gnu::always_inline]] inline void Board::reshape(int c, int j, int d, bool log)
 {
-    const std::uint8_t s = Ruled && exact[c] ? exactShape(c, j, d) : t->shape[colourKey(key[j][d], c)];
+    const std::uint8_t s = Ruled && exact[c] ? exactShape(c, j, d) : t->shape[neighbours(c, j, d)];
     // Most stones change nothing four cells away; under renju they may still make black's move
     // there forbidden or allowed.
     if (s == shape[c][j][d] && !(Ruled && renju && c == 1))

@@ -325,9 +325,7 @@ struct Engine::Search {
         Scored moves[N * N];
         int n = 0;
         const Order& rank = order();
-        int recent[Order::Remembered];
-        for (int r = 0; r < Order::Remembered; ++r)
-            recent[r] = b.last(r);
+        const Order::Recent recent = Order::recent(b);
         // Every cell worth a move is near a stone, answers to a three included.
         const Board::Area area = b.area(answer ? 4 : 2);
         for (int x = area.left; x <= area.right; ++x)

@@ -2,13 +2,15 @@
 
 // How promising a move looks before it is searched: values fitted by bench/tune (order) to the
 // moves the engine chose in self-play, by the shapes a stone on the cell makes for the side to
-// move and for the other side, by what lies along its lines near it for each side, and by where the
-// cell lies from each of the last four stones. The shapes' values of the evaluation ordered moves before; these put the move the
-// engine chose among the first 12 more often (see bench/README.md).
+// move and for the other side, by what lies along its lines near it for each side, and by where
+// the cell lies from each of the last four stones. The shapes' values of the evaluation ordered
+// moves before; these put the move the engine chose among the first 12 more often (see
+// bench/README.md).
 
 #include "engine/Board.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -41,13 +43,21 @@ struct Order {
     static int window(int neighbours) { return neighbours / 3 % Windows; }
     // A window or its mirror image, whichever is less: a line looks the same both ways.
     static int unmirrored(int window);
-    // The score of a move by colour s on free cell i, the last stones on recent[0], recent[1] and
-    // so on (-1: not known).
-    int score(const Board& b, int s, int i, const int* recent) const
+    // The cells of the last Remembered stones on b, the last first (-1: not known).
+    using Recent = std::array<int, Remembered>;
+    static Recent recent(const Board& b)
+    {
+        Recent r;
+        for (int k = 0; k < Remembered; ++k)
+            r[std::size_t(k)] = b.last(k);
+        return r;
+    }
+    // The score of a move by colour s on free cell i, the last stones on `recent`.
+    int score(const Board& b, int s, int i, const Recent& recent) const
     {
         int v = own[b.lineKey(s, i)] + other[b.lineKey(s ^ 1, i)];
         for (int r = 0; r < Remembered; ++r)
-            v += placed[r][place(i, recent[r])];
+            v += placed[r][place(i, recent[std::size_t(r)])];
         for (int d = 0; d < 4; ++d)
             v += ownLine[b.neighbours(s, i, d)] + otherLine[b.neighbours(s ^ 1, i, d)];
         return v;

@@ -428,9 +428,7 @@ void EngineTest::moveOrder()
         for (int x = 0; x < rows[y].size(); ++x)
             if (rows[y][x] != '.')
                 b->put(index(x, y + 2), rows[y][x] == 'X' ? Black : White);
-    int recent[Order::Remembered];
-    for (int r = 0; r < Order::Remembered; ++r)
-        recent[r] = b->last(r);
+    const Order::Recent recent = Order::recent(*b);
     int first = -1, most = -1;
     for (int i : Board::cells())
         if (b->cell[i] == Free && b->near[i])
@@ -452,17 +450,15 @@ void EngineTest::orderMirrored()
         m->put(index(N - 1 - st[0], st[1]), side);
         side ^= 1;
     }
-    int recent[2][Order::Remembered];
-    for (int r = 0; r < Order::Remembered; ++r)
-        recent[0][r] = b->last(r), recent[1][r] = m->last(r);
+    const Order::Recent recent = Order::recent(*b), mirrored = Order::recent(*m);
     QSet<int> scores;
     for (int x = 0; x < N; ++x)
         for (int y = 0; y < N; ++y) {
             const int i = index(x, y), j = index(N - 1 - x, y);
             if (b->cell[i] != Free || !b->near[i])
                 continue;
-            const int v = order().score(*b, side, i, recent[0]);
-            QCOMPARE(order().score(*m, side, j, recent[1]), v);
+            const int v = order().score(*b, side, i, recent);
+            QCOMPARE(order().score(*m, side, j, mirrored), v);
             scores.insert(v);
         }
     QVERIFY(scores.size() > 20);
