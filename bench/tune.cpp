@@ -315,7 +315,7 @@ void fit(int rounds)
 // (see order()), and which of them was played.
 struct Choice {
     struct Cell {
-        short feature[14];
+        short feature[Order::Terms];
         int inUse;   // its score in the ordering the values of the evaluation give
     };
     std::vector<Cell> cells;
@@ -371,7 +371,7 @@ void order(int rounds)
     enum { Own, Other, Place0, OwnLine = Place0 + Order::Remembered, OtherLine, Groups };
     const int n = int(keyOf.size());
     const std::size_t sizes[Groups] = {keyOf.size(), keyOf.size(), Order::Places, Order::Places, Order::Places, Order::Places, windows.size(), windows.size()};
-    constexpr int group[14] = {Own, Other, Place0, Place0 + 1, Place0 + 2, Place0 + 3, OwnLine, OwnLine, OwnLine, OwnLine, OtherLine, OtherLine, OtherLine, OtherLine};
+    constexpr int group[Order::Terms] = {Own, Other, Place0, Place0 + 1, Place0 + 2, Place0 + 3, OwnLine, OwnLine, OwnLine, OwnLine, OtherLine, OtherLine, OtherLine, OtherLine};
     static_assert(Order::Remembered == 4);
     std::vector<Choice> data;
     std::string line;
@@ -466,7 +466,7 @@ void order(int rounds)
         w0[p] = w[p];
     const auto score = [&](const Choice::Cell& x) {
         double sum = 0;
-        for (int f = 0; f < 14; ++f)
+        for (int f = 0; f < Order::Terms; ++f)
             sum += w[group[f]][std::size_t(x.feature[f])];
         return sum;
     };
@@ -486,7 +486,7 @@ void order(int rounds)
             ++count;
             for (std::size_t j = 0; j < c.cells.size(); ++j) {
                 const double d = z[j] - (int(j) == c.played);
-                for (int f = 0; f < 14; ++f)
+                for (int f = 0; f < Order::Terms; ++f)
                     g[group[f]][std::size_t(c.cells[j].feature[f])] += d;
             }
         }

@@ -180,10 +180,9 @@ struct Scored {
     int score;
 };
 
-// A move's score in generate(), its order's values (two by shapes, one by each place and two by
-// each line) and then its history, fits.
+// A move's score in generate(), its order's values and then its history, fits.
 constexpr long long MostValue = std::numeric_limits<std::remove_all_extents_t<decltype(Order::own)>>::max();
-static_assert(MostValue * (2 + Order::Remembered + 8) * 1024 + 1023 < INT_MAX);
+static_assert(MostValue * Order::Terms * 1024 + 1023 < INT_MAX);
 
 // The cells of the `keep` best-scored moves, best first, found in one pass; false if equal scores
 // make which moves or their order a choice. Those choices are left to nth_element and sort,

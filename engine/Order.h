@@ -21,6 +21,8 @@ struct Order {
     static constexpr int Remembered = 4;           // stones whose place counts, the last first
     static constexpr int Reach = 3;                // cells a window looks along a line each way
     static constexpr int Windows = 729;            // 3 to the 6th
+    // The values a score sums: two by shapes, one by each place, and two by each line.
+    static constexpr int Terms = 2 + Remembered + 2 * 4;
 
     std::int16_t own[Board::LineKeys], other[Board::LineKeys];   // by line key
     std::int16_t placed[Remembered][Places];
