@@ -388,7 +388,6 @@ void order(int rounds)
             if (k++ >= 5 && !b.count[s][MakesFive] && !b.count[o][MakesFive] && !b.count[s][MakesOpenFour] && !b.count[o][MakesOpenFour]) {
                 Choice c;
                 c.heldOut = game % 5 == 0;
-                const Order::Recent recent = Order::recent(b);
                 for (int i : Board::cells()) {
                     if (b.cell[i] != Free || !b.near[i])
                         continue;
@@ -398,7 +397,7 @@ void order(int rounds)
                     cell.feature[0] = short(combination[std::size_t(Order::sorted(b.lineKey(s, i)))]);
                     cell.feature[1] = short(combination[std::size_t(Order::sorted(b.lineKey(o, i)))]);
                     for (int r = 0; r < Order::Remembered; ++r)
-                        cell.feature[2 + r] = short(Order::place(i, recent[std::size_t(r)]));
+                        cell.feature[2 + r] = short(Order::place(i, b.last(r)));
                     for (int d = 0; d < 4; ++d) {
                         cell.feature[6 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(s, i, d))))]);
                         cell.feature[10 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(o, i, d))))]);

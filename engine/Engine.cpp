@@ -329,9 +329,7 @@ struct Engine::Search {
         const Board::Area area = b.area(answer ? 4 : 2);
         for (int x = area.left; x <= area.right; ++x)
             for (int i = index(x, area.top), end = index(x, area.bottom); i <= end; ++i) {
-                if (b.cell[i] != Free)
-                    continue;
-                if (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0) {
+                if (worthTrying(i, answer)) {
                     const int looks = rank.score(b, s, i, recent);
                     moves[n++] = {i, i == first ? INT_MAX : looks * 1024 + std::min(history[s][i], 1023)};
                 }
@@ -351,6 +349,14 @@ struct Engine::Search {
                 out[k] = moves[k].cell;
         }
         return keep;
+    }
+
+    // Whether a free cell i is among the moves generate() chooses from, `answer` telling whether
+    // the other side has an open three.
+    bool worthTrying(int i, bool answer) const
+    {
+        const int s = side, o = s ^ 1;
+        return b.cell[i] == Free && (answer ? b.threat[s][i] >= MakesFour || b.best(o, i) >= Four : b.near[i] > 0);
     }
 
     // `cut`: a cut is expected here (the move that led here looks worse than one searched before
@@ -404,20 +410,38 @@ struct Engine::Search {
                 return beta;
         }
 
+        // The table's move is searched before the others are chosen: it often cuts, and then
+        // they are never needed. generate() puts it first whenever it is among its moves.
         int moves[N * N];
         bool all = true;
-        const int n = generate(moves, first, pv ? PvBreadth : cut ? CutBreadth : AllBreadth, all);
+        const int breadth = pv ? PvBreadth : cut ? CutBreadth : AllBreadth;
+        bool chosen = !(fours == 0 && first >= 0 && worthTrying(first, b.count[o][MakesOpenFour] > 0) && !b.foul(s, first));
+        int n = 1;
+        if (chosen)
+            n = generate(moves, first, breadth, all);
+        else
+            moves[0] = first;
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
         // does answering an open three: its replies are few and forced as well.
         const bool answer = fours == 0 && b.count[o][MakesOpenFour] > 0 && ply < AnswerStretch * rootDepth;
         const int next = fours || answer ? depth : depth - 1;
         // The positions after these moves look in the table unless they are leaves.
-        if (next > 0)
-            for (int k = 0; k < n; ++k)
-                table.prefetch(h ^ SideKey ^ Board::zobrist(s, moves[k]));
+        const auto prefetch = [&](int from) {
+            if (next > 0)
+                for (int k = from; k < n; ++k)
+                    table.prefetch(h ^ SideKey ^ Board::zobrist(s, moves[k]));
+        };
+        prefetch(0);
         int bestScore = -Infinity, bestMove = moves[0];
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n || !chosen; ++k) {
+            if (!chosen && k == 1) {
+                chosen = true;
+                n = generate(moves, first, breadth, all);
+                prefetch(1);
+                if (k >= n)
+                    break;
+            }
             const int i = moves[k];
             const bool reduce = k >= (cut ? CutFullDepthMoves : FullDepthMoves) && depth >= ReducedDepth && !fours
                                 && b.threat[s][i] < MakesThree && b.threat[o][i] < MakesThree;
@@ -449,6 +473,8 @@ struct Engine::Search {
             }
         }
         // Every move tried loses, but one left out may not: that is no proof.
+        if (!chosen && bestScore < -WinBound)
+            generate(moves, first, breadth, all);
         if (!all && bestScore < -WinBound)
             bestScore = -Doomed;
         table.store(h, bestMove, std::max(depth, 0), toTable(bestScore, ply),

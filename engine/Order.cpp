@@ -966,9 +966,12 @@ const Order& order()
             t.other[k] = units(other[key] - least);
         }
         // Shifted by one unit, so that no place is worth less than nothing.
+        constexpr int Span = Order::Span;
         for (int r = 0; r < Order::Remembered; ++r)
-            for (int k = 0; k < Order::Places; ++k)
-                t.placed[r][k] = units(places[k][r] + 1);
+            for (int k = 0; k < Span * Span; ++k) {
+                t.around[r][k] = units(places[Order::steps(k / Span - (N - 1), k % Span - (N - 1))][r] + 1);
+                t.around[r][Span * Span + k] = units(places[0][r] + 1);
+            }
         // A window and its mirror image alike; shifted so that the least is 0.
         std::vector<double> ownLine(Order::Windows), otherLine(Order::Windows);
         double fewest = 0;
