@@ -45,7 +45,11 @@ constexpr int ReducedDepth = 2;
 // 50,000 but -19 at 100 ms a move, the deepest lines costing more time than they found.
 constexpr int AnswerStretch = 2;
 // The null move: in a node with a null window and NullDepth plies or more left.
-constexpr int NullDepth = 2, NullCut = 3;
+constexpr int NullDepth = 2, NullCut = 4;
+// The table's move, where every other move falls short of what the table knows of the node by
+// SingularMargin for each ply left (searched to half the depth), at SingularDepth plies left or
+// more: it is the only move there, and searched a ply deeper, as a forced reply is.
+constexpr int SingularDepth = 4, SingularMargin = 64;
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -385,9 +389,13 @@ struct Engine::Search {
             return eval();
 
         const std::uint64_t h = hash();
-        int first = -1;
+        int first = -1, known = 0, knownDepth = -1;
+        bool lower = false;   // whether `known` is the node's score or bounds it from below
         if (const auto e = table.probe(h)) {
             first = e->move;
+            known = fromTable(e->score, ply);
+            knownDepth = e->depth;
+            lower = e->bound != Upper;
             if (e->depth >= depth) {
                 const int v = fromTable(e->score, ply);
                 if (e->bound == Exact || (e->bound == Lower && v >= beta) || (e->bound == Upper && v <= alpha))
@@ -415,7 +423,9 @@ struct Engine::Search {
         int moves[N * N];
         bool all = true;
         const int breadth = pv ? PvBreadth : cut ? CutBreadth : AllBreadth;
-        bool chosen = !(fours == 0 && first >= 0 && worthTrying(first, b.count[o][MakesOpenFour] > 0) && !b.foul(s, first));
+        // Where the table's move may be the only one, the others are needed to tell.
+        const bool single = depth >= SingularDepth && lower && knownDepth >= depth - 3 && !fours && b.count[o][MakesOpenFour] == 0;
+        bool chosen = single || !(fours == 0 && first >= 0 && worthTrying(first, b.count[o][MakesOpenFour] > 0) && !b.foul(s, first));
         int n = 1;
         if (chosen)
             n = generate(moves, first, breadth, all);
@@ -433,6 +443,7 @@ struct Engine::Search {
                     table.prefetch(h ^ SideKey ^ Board::zobrist(s, moves[k]));
         };
         prefetch(0);
+        const int extend = single ? singular(moves, n, first, depth, ply, known) : 0;
         int bestScore = -Infinity, bestMove = moves[0];
         for (int k = 0; k < n || !chosen; ++k) {
             if (!chosen && k == 1) {
@@ -448,7 +459,7 @@ struct Engine::Search {
             make(i);
             int v;
             if (k == 0) {
-                v = -negamax(next, -beta, -alpha, ply + 1, !pv && !cut);
+                v = -negamax(next + extend, -beta, -alpha, ply + 1, !pv && !cut);
             } else {
                 const int less = reduce ? 1 + (k >= LastMoves && depth > ReducedDepth) : 0;
                 v = -negamax(next - less, -alpha - 1, -alpha, ply + 1, pv || !cut);
@@ -480,6 +491,24 @@ struct Engine::Search {
         table.store(h, bestMove, std::max(depth, 0), toTable(bestScore, ply),
                     bestScore <= alpha0 ? Upper : bestScore >= beta ? Lower : Exact);
         return bestScore;
+    }
+
+    // 1 where the table's move, first of `moves`, is the only one near the score the table
+    // knows (`known`): every other move fails to reach SingularMargin a ply below it. Only on the
+    // paths that bound the free answers to open threes, so that extensions cannot run away.
+    int singular(const int* moves, int n, int first, int depth, int ply, int known)
+    {
+        if (n < 2 || moves[0] != first || known <= -WinBound || known >= WinBound || ply >= AnswerStretch * rootDepth)
+            return 0;
+        const int bar = known - SingularMargin * depth;
+        for (int k = 1; k < n; ++k) {
+            make(moves[k]);
+            const int v = -negamax(depth / 2 - 1, -bar, -bar + 1, ply + 1, true);
+            unmake(moves[k]);
+            if (stopped || v >= bar)
+                return 0;
+        }
+        return 1;
     }
 
     // Threat-space search. The attacker is to move and must keep the defender busy: with fours
