@@ -396,11 +396,9 @@ struct Engine::Search {
             known = fromTable(e->score, ply);
             knownDepth = e->depth;
             lower = e->bound != Upper;
-            if (e->depth >= depth) {
-                const int v = fromTable(e->score, ply);
-                if (e->bound == Exact || (e->bound == Lower && v >= beta) || (e->bound == Upper && v <= alpha))
-                    return v;
-            }
+            if (e->depth >= depth
+                && (e->bound == Exact || (e->bound == Lower && known >= beta) || (e->bound == Upper && known <= alpha)))
+                return known;
         }
 
         // Having the move is never worse than passing in five in a row: where the side to move
@@ -424,8 +422,9 @@ struct Engine::Search {
         bool all = true;
         const int breadth = pv ? PvBreadth : cut ? CutBreadth : AllBreadth;
         // Where the table's move may be the only one, the others are needed to tell.
-        const bool single = depth >= SingularDepth && lower && knownDepth >= depth - 3 && !fours && b.count[o][MakesOpenFour] == 0;
-        bool chosen = single || !(fours == 0 && first >= 0 && worthTrying(first, b.count[o][MakesOpenFour] > 0) && !b.foul(s, first));
+        const bool three = b.count[o][MakesOpenFour] > 0;   // the other side's, to answer
+        const bool single = depth >= SingularDepth && lower && knownDepth >= depth - 3 && !fours && !three;
+        bool chosen = single || !(fours == 0 && first >= 0 && worthTrying(first, three) && !b.foul(s, first));
         int n = 1;
         if (chosen)
             n = generate(moves, first, breadth, all);
@@ -434,7 +433,7 @@ struct Engine::Search {
         const int alpha0 = alpha;
         // Blocking a four costs no depth: the reply is forced. Nor, on paths AnswerStretch bounds,
         // does answering an open three: its replies are few and forced as well.
-        const bool answer = fours == 0 && b.count[o][MakesOpenFour] > 0 && ply < AnswerStretch * rootDepth;
+        const bool answer = fours == 0 && three && ply < AnswerStretch * rootDepth;
         const int next = fours || answer ? depth : depth - 1;
         // The positions after these moves look in the table unless they are leaves.
         const auto prefetch = [&](int from) {
