@@ -15,12 +15,6 @@ namespace net {
 
 using Clock = std::chrono::steady_clock;
 
-int msUntil(Clock::time_point t)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 std::chrono::milliseconds holdTime(Kind kind, long rtt, long rttVariation)
 {
     const auto measured = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::microseconds(rtt + 4 * rttVariation));

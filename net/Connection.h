@@ -48,9 +48,6 @@ struct Side {
     bool answersGreeting; // the host answers the first greeting with its own
 };
 
-// Milliseconds until `t`, at least 0: a time-out for poll.
-int msUntil(std::chrono::steady_clock::time_point t);
-
 // What a connection brought before it was served: the messages cut from it so far, in order,
 // and its cutter, which may hold the start of the next one until `heldUntil`.
 struct Arrival {

@@ -17,16 +17,6 @@ namespace net {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-namespace {
-
-int msUntil(Clock::time_point t)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
-}
-
-} // namespace
-
 // A UPnP Internet Gateway Device, once one has answered the search.
 class PortMap::Upnp {
 public:

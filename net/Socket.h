@@ -39,4 +39,7 @@ std::string dotted(in_addr address);
 // limit on unacknowledged data). False with errno set when the system refused an option.
 bool tuneGameSocket(int fd, std::chrono::seconds vanishAfter);
 
+// Milliseconds until `t`, at least 0 and at most what an int holds: a time-out for poll.
+int msUntil(std::chrono::steady_clock::time_point t);
+
 } // namespace net
