@@ -30,6 +30,8 @@ constexpr int MaxPly = 64;
 // expected to fail, a reply left out may be the one that holds. (With the earlier reductions
 // below, against 10 moves in both and no earlier reductions: +26 Elo at 1 s a move, 800 games.)
 constexpr int CutBreadth = 8, AllBreadth = 10;
+// A move fewer than those where NarrowDepth plies or more are left, where each move costs most.
+constexpr int NarrowDepth = 6;
 // In a node searched with a full window, on the line the search means to play, where a reply
 // left out costs most; such nodes are few, so the wider look costs little depth.
 constexpr int PvBreadth = 20;
@@ -49,7 +51,7 @@ constexpr int NullDepth = 2, NullCut = 4;
 // The table's move, where every other move falls short of what the table knows of the node by
 // SingularMargin for each ply left (searched to half the depth), at SingularDepth plies left or
 // more: it is the only move there, and searched a ply deeper, as a forced reply is.
-constexpr int SingularDepth = 4, SingularMargin = 64;
+constexpr int SingularDepth = 4, SingularMargin = 192;
 constexpr int RootBreadth = 40;
 constexpr int ThreatBreadth = 20;
 constexpr int FoursDepth = 15;        // attacking moves in a search by fours
@@ -396,7 +398,8 @@ struct Engine::Search {
             known = fromTable(e->score, ply);
             knownDepth = e->depth;
             lower = e->bound != Upper;
-            if (e->depth >= depth
+            // A win or a loss the table proves holds at any depth.
+            if ((e->depth >= depth || known > WinBound || known < -WinBound)
                 && (e->bound == Exact || (e->bound == Lower && known >= beta) || (e->bound == Upper && known <= alpha)))
                 return known;
         }
@@ -420,7 +423,7 @@ struct Engine::Search {
         // they are never needed. generate() puts it first whenever it is among its moves.
         int moves[N * N];
         bool all = true;
-        const int breadth = pv ? PvBreadth : cut ? CutBreadth : AllBreadth;
+        const int breadth = pv ? PvBreadth : (cut ? CutBreadth : AllBreadth) - (depth >= NarrowDepth);
         // Where the table's move may be the only one, the others are needed to tell.
         const bool three = b.count[o][MakesOpenFour] > 0;   // the other side's, to answer
         const bool single = depth >= SingularDepth && lower && knownDepth >= depth - 3 && !fours && !three;
