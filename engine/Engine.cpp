@@ -30,7 +30,7 @@ constexpr int MaxPly = 64;
 // expected to fail, a reply left out may be the one that holds. (With the earlier reductions
 // below, against 10 moves in both and no earlier reductions: +26 Elo at 1 s a move, 800 games.)
 constexpr int CutBreadth = 8, AllBreadth = 10;
-// A move fewer than those where NarrowDepth plies or more are left, where each move costs most.
+// One move fewer than those where NarrowDepth plies or more are left: there each move costs most.
 constexpr int NarrowDepth = 6;
 // In a node searched with a full window, on the line the search means to play, where a reply
 // left out costs most; such nodes are few, so the wider look costs little depth.
