@@ -7,7 +7,7 @@
 // Searches every EVERY-th quiet position the engine played in those games (1: all) with this
 // tree's engine at NODES positions; one position a line: the search's score for the side to
 // move (a forced win counts as a win), the game's result for it (1, 0, 0.5), then the moves.
-//   tune fit [ROUNDS] < bench/tune-games.txt (or labels)
+//   tune fit [ROUNDS] < games (or labels)
 // Scores every quiet position the engine played in those games by the evaluation as a sum of weighted counts
 // (the line shapes and threats of each empty cell, for the side to move and the other) and
 // moves the weights to bring the logistic of that score closest to each game's result; prints
@@ -43,14 +43,21 @@ namespace {
 
 using namespace engine::detail;
 
-// The weights: the value of each line shape (One .. OpenFour), then of each threat made.
+// The weights: the value of each line shape (One .. OpenFour), then of each threat made, for
+// the side to move and then for the other side.
 constexpr int Shapes = 7;   // One .. OpenFour; a five to make is never quiet
 constexpr Threat Counted[] = {MakesDoubleThree, MakesFourThree, MakesOpenFour};
-constexpr int Weights = Shapes + 3 + 2;   // and two terms for the side to move's threats
+constexpr int PerSide = Shapes + 3;
+constexpr int Weights = 2 * PerSide + 2;   // and two terms for the side to move's threats
 const char* names[Weights] = {"One", "Two", "OpenTwo", "Three", "OpenThree", "Four", "OpenFour",
                               "threat DoubleThree", "threat FourThree", "threat OpenFour",
+                              "other's One", "other's Two", "other's OpenTwo", "other's Three", "other's OpenThree",
+                              "other's Four", "other's OpenFour", "other's threat DoubleThree",
+                              "other's threat FourThree", "other's threat OpenFour",
                               "tempo FourThree", "tempo DoubleThree"};
-constexpr double start[Weights] = {16, 8, 83, 114, 408, 676, 1136, 36, 3047, 936, 7400, 13567};   // the weights in use
+// The weights in use.
+constexpr double start[Weights] = {3, 54, 57, 205, 474, 692, 1278, 35, 16396, 1053,
+                                   2, 42, 41, 158, 361, 840, 1189, 31, 2201, 1007, 7467, 15622};
 
 struct Sample {
     std::array<float, Weights> x{};   // the score is the dot product with the weights
@@ -64,22 +71,23 @@ std::array<float, Weights> features(const Board& b, int s)
     std::array<float, Weights> f{};
     const int o = s ^ 1;
     for (int c : {s, o}) {
-        const float sign = c == s ? 9.0f / 8 : -1.0f;
+        const float sign = c == s ? 1.0f : -1.0f;
+        const std::size_t side = c == s ? 0 : PerSide;
         for (int i : Board::cells()) {
             if (b.cell[i] != Free)
                 continue;
             for (int d = 0; d < 4; ++d)
                 if (int k = b.shape[c][i][d]; k >= One && k <= OpenFour)
-                    f[std::size_t(k - One)] += sign;
+                    f[side + std::size_t(k - One)] += sign;
         }
         for (int t = 0; t < 3; ++t)
-            f[std::size_t(Shapes + t)] += sign * float(b.count[c][Counted[t]]);
+            f[side + std::size_t(Shapes + t)] += sign * float(b.count[c][Counted[t]]);
     }
     if (b.count[o][MakesFour] + b.count[o][MakesFourThree] + b.count[o][MakesOpenFour] == 0) {
         if (b.count[s][MakesFourThree])
-            f[Shapes + 3] = 1;
+            f[2 * PerSide] = 1;
         else if (b.count[s][MakesDoubleThree])
-            f[Shapes + 4] = 1;
+            f[2 * PerSide + 1] = 1;
     }
     return f;
 }
@@ -308,7 +316,7 @@ void fit(int rounds)
     }
     std::printf("# loss after %d rounds %.5f\n", rounds, loss(data, w, k));
     for (int j = 0; j < Weights; ++j)
-        std::printf("%-18s %6.0f (was %4.0f)\n", names[j], w[std::size_t(j)], start[j]);
+        std::printf("%-26s %6.0f (was %5.0f)\n", names[j], w[std::size_t(j)], start[j]);
 }
 
 // A position of the games for the move ordering: the cells near the stones, each by its features

@@ -149,15 +149,19 @@ constexpr std::uint32_t both(int key) { return both(key, key); }
 // The weight of each line's shape in a cell's index of the table of values and threats.
 constexpr int power9[4] = {729, 81, 9, 1};
 
-// By shape, then by threat: fitted to self-play games by bench/tune (a five to make and the
-// threats worth nothing there are not fitted).
-constexpr int shapeValue[9] = {0, 16, 8, 83, 114, 408, 676, 1136, 5000};
-constexpr int threatValue[Threats] = {0, 0, 36, 0, 3047, 936, 0};
+// By shape, then by threat, for a colour not to move: fitted by bench/tune to games at a second a
+// move (a five to make and the threats worth nothing there are not fitted).
+constexpr int shapeValue[9] = {0, 2, 42, 41, 158, 361, 840, 1189, 5000};
+constexpr int threatValue[Threats] = {0, 0, 31, 0, 2201, 1007, 0};
+// The same for the side to move, whose stone comes first. Its open four to make (an open three on
+// the board) never comes in a quiet position: those two stay at 9/8 of the values before.
+constexpr int moverShape[9] = {0, 3, 54, 57, 205, 474, 692, 1278, 5625};
+constexpr int moverThreat[Threats] = {0, 0, 35, 0, 16396, 1053, 0};
 
 } // namespace
 
 struct Cell {
-    std::int16_t value;
+    std::int16_t value, mover;
     Threat threat;
 };
 
@@ -180,10 +184,11 @@ struct Tables {
         }
         for (int k = 0; k < Board::LineKeys; ++k) {
             int n[9] = {};
-            int v = 0;
+            int v = 0, m = 0;
             for (int d = 0, rest = k; d < 4; ++d, rest /= 9) {
                 n[rest % 9]++;
                 v += shapeValue[rest % 9];
+                m += moverShape[rest % 9];
             }
             Threat t = Quiet;
             if (n[Five])
@@ -198,7 +203,7 @@ struct Tables {
                 t = MakesDoubleThree;
             else if (n[OpenThree])
                 t = MakesThree;
-            cells[k] = {std::int16_t(v + threatValue[t]), t};
+            cells[k] = {std::int16_t(v + threatValue[t]), std::int16_t(m + moverThreat[t]), t};
         }
         std::uint64_t x = 0x9E3779B97F4A7C15ull;
         for (auto& side : zobrist)
@@ -271,11 +276,13 @@ void Board::setUp()
     std::memset(shape, 0, sizeof shape);
     std::memset(threat, 0, sizeof threat);
     std::memset(value, 0, sizeof value);
+    std::memset(mover, 0, sizeof mover);
     std::memset(count, 0, sizeof count);
     std::memset(near, 0, sizeof near);
     std::memset(inColumn, 0, sizeof inColumn);
     std::memset(inRow, 0, sizeof inRow);
     total[0] = total[1] = 0;
+    moverTotal[0] = moverTotal[1] = 0;
     hash = 0;
     stones = 0;
     for (int i : cells())
@@ -343,7 +350,7 @@ inline void Board::refresh(int c, int i)
     // A forbidden move makes nothing: black cannot play it.
     if constexpr (Ruled)
         if (renju && c == 1 && x.threat != MakesFive && mayBeFoul(i) && forbidden(i, 0))
-            x = {0, Quiet};
+            x = {0, 0, Quiet};
     if (x.threat != threat[c][i]) {
         count[c][threat[c][i]]--;
         count[c][x.threat]++;
@@ -351,6 +358,8 @@ inline void Board::refresh(int c, int i)
     }
     total[c] += x.value - value[c][i];
     value[c][i] = x.value;
+    moverTotal[c] += x.mover - mover[c][i];
+    mover[c][i] = x.mover;
 }
 
 void Board::forget(int i)
@@ -360,6 +369,8 @@ void Board::forget(int i)
         count[c][Quiet]++;
         total[c] -= value[c][i];
         value[c][i] = 0;
+        moverTotal[c] -= mover[c][i];
+        mover[c][i] = 0;
         threat[c][i] = Quiet;
     }
 }
@@ -399,7 +410,7 @@ template <bool Ruled>
         return;
     if (log)
         changes.push_back({std::uint16_t(j), lines[c][j], std::uint8_t(c), std::uint8_t(d), shape[c][j][d], threat[c][j],
-                           value[c][j]});
+                           value[c][j], mover[c][j]});
     lines[c][j] = std::uint16_t(lines[c][j] + (s - shape[c][j][d]) * power9[d]);
     shape[c][j][d] = s;
     refresh<Ruled>(c, j);
@@ -433,7 +444,7 @@ void Board::put(int i, int colour)
 template <bool Ruled>
 void Board::place(int i, int colour)
 {
-    placed.push_back({i, changes.size(), {total[0], total[1]}, {}, {threat[0][i], threat[1][i]}, {value[0][i], value[1][i]}});
+    placed.push_back({i, changes.size(), {total[0], total[1]}, {moverTotal[0], moverTotal[1]}, {}, {threat[0][i], threat[1][i]}, {value[0][i], value[1][i]}, {mover[0][i], mover[1][i]}});
     std::memcpy(placed.back().count, count, sizeof count);
     forget(i);
     cell[i] = colour;
@@ -510,11 +521,14 @@ void Board::takeBack(int i)
         lines[x.colour][x.cell] = x.lines;
         threat[x.colour][x.cell] = x.threat;
         value[x.colour][x.cell] = x.value;
+        mover[x.colour][x.cell] = x.mover;
     }
     for (int c = 0; c < 2; ++c) {
         threat[c][i] = p.threat[c];
         value[c][i] = p.value[c];
         total[c] = p.total[c];
+        mover[c][i] = p.mover[c];
+        moverTotal[c] = p.moverTotal[c];
     }
     std::memcpy(count, p.count, sizeof count);
     changes.resize(p.changes);

@@ -65,7 +65,9 @@ public:
     std::uint8_t shape[2][Cells][4];
     std::uint8_t threat[2][Cells];
     std::int16_t value[2][Cells];
+    std::int16_t mover[2][Cells];             // the same for the colour to move
     int total[2];                              // sum of value over the empty cells
+    int moverTotal[2];                         // and of mover
     int count[2][Threats];                     // empty cells by threat
     std::uint8_t near[Cells];                  // stones within two cells either way
     std::uint8_t inColumn[N], inRow[N];        // stones in each column and row
@@ -103,15 +105,15 @@ private:
     struct Change {
         std::uint16_t cell, lines;
         std::uint8_t colour, line, shape, threat;
-        std::int16_t value;
+        std::int16_t value, mover;
     };
     struct Placed {
         int cell;
         std::size_t changes;                  // where its changes start
-        int total[2];
+        int total[2], moverTotal[2];
         int count[2][Threats];
         std::uint8_t threat[2];               // of its own cell
-        std::int16_t value[2];
+        std::int16_t value[2], mover[2];
     };
     std::vector<Change> changes;
     std::vector<Placed> placed;               // the stones whose changes are kept, last on top

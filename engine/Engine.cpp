@@ -75,7 +75,7 @@ constexpr int FewestMovesLeft = 8;
 constexpr std::int64_t DefenceNodes = 400'000;
 // What making a four-three or a double three is worth to the side to move when the other side
 // has no four to answer with (an unproven win: no mate score). Fitted with the weights of Board.cpp.
-constexpr int TempoFourThree = 7400, TempoDoubleThree = 13567;
+constexpr int TempoFourThree = 7467, TempoDoubleThree = 15622;
 
 enum Bound : std::uint8_t { Exact, Lower, Upper };
 
@@ -299,7 +299,7 @@ struct Engine::Search {
     {
         // The side to move gets to use its chances first.
         const int s = side, o = s ^ 1;
-        int v = b.total[s] * 9 / 8 - b.total[o];
+        int v = b.moverTotal[s] - b.total[o];
         // A four-three or a double three to make wins unless the other side can answer with a
         // four of its own: the side to move makes it before the other side can block it.
         if (b.count[o][MakesFour] + b.count[o][MakesFourThree] + b.count[o][MakesOpenFour] == 0) {

@@ -382,10 +382,12 @@ void EngineTest::incrementalShapes()
                 QCOMPARE(QByteArray(reinterpret_cast<const char*>(kept->shape[c][j]), 4),
                          QByteArray(reinterpret_cast<const char*>(fresh->shape[c][j]), 4));
                 QCOMPARE(kept->value[c][j], fresh->value[c][j]);
+                QCOMPARE(kept->mover[c][j], fresh->mover[c][j]);
             }
         }
         for (int c = 0; c < 2; ++c) {
             QCOMPARE(kept->total[c], fresh->total[c]);
+            QCOMPARE(kept->moverTotal[c], fresh->moverTotal[c]);
             for (int t = engine::detail::MakesThree; t < engine::detail::Threats; ++t)
                 QCOMPARE(kept->count[c][t], fresh->count[c][t]);
         }
