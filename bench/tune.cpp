@@ -23,6 +23,9 @@
 // their sum over the cells near the stones gives the move played the most likelihood. Every
 // fifth game is held out; prints how often the move played was the first and among the first 12
 // and 20 by the values in use and by the fitted ones, then the table.
+//   tune combos [ROUNDS] < games > table
+// Fits the evaluation's values by the combination of a cell's four line shapes (engine/Board.cpp)
+// to the games' results, every fifth game held out; prints the table.
 #include "engine/Board.h"
 #include "engine/Engine.h"
 #include "engine/Order.h"
@@ -324,7 +327,7 @@ void fit(int rounds)
 struct Choice {
     struct Cell {
         short feature[Order::Terms];
-        int inUse;   // its score in the ordering the values of the evaluation give
+        int inUse;   // its score in the ordering by the sums of the shapes' and threats' values
     };
     std::vector<Cell> cells;
     int played = -1;
@@ -410,7 +413,7 @@ void order(int rounds)
                         cell.feature[6 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(s, i, d))))]);
                         cell.feature[10 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(o, i, d))))]);
                     }
-                    cell.inUse = b.value[s][i] * 5 / 4 + b.value[o][i];
+                    cell.inUse = Board::valueOf(b.lineKey(s, i)) * 5 / 4 + Board::valueOf(b.lineKey(o, i));
                     c.cells.push_back(cell);
                 }
                 if (c.played >= 0)
@@ -523,9 +526,127 @@ void order(int rounds)
         std::printf("{\"%s\", %.4f, %.4f},\n", windowText(windows[k]).c_str(), w[OwnLine][k], w[OtherLine][k]);
 }
 
+// The evaluation's values by combination (Board.cpp): for each combination of the four line
+// shapes a stone on an empty cell makes, in any order of the lines, a value for the side to move
+// and one for the other side, starting from the sums of their shapes' and threat's values and
+// moved, with the two side-to-move terms, to bring the logistic of the score closest to each
+// game's result, at the scale that fits the sums best. Every fifth game is held out.
+void combos(int rounds)
+{
+    std::vector<int> index(Board::LineKeys, -1), keyOf;   // sorted line keys but the empty one, numbered
+    for (int k = 1; k < Board::LineKeys; ++k)
+        if (Order::sorted(k) == k) {
+            index[std::size_t(k)] = int(keyOf.size());
+            keyOf.push_back(k);
+        }
+    // The side to move's values, the other side's, then the two terms.
+    const std::size_t n = keyOf.size(), values = 2 * n + 2;
+    std::vector<double> w(values);
+    std::vector<long> seen(values);
+    for (std::size_t k = 0; k < n; ++k) {
+        w[k] = Board::moverValueOf(keyOf[k]);
+        w[n + k] = Board::valueOf(keyOf[k]);
+    }
+    w[2 * n] = start[2 * PerSide];
+    w[2 * n + 1] = start[2 * PerSide + 1];
+    struct Term {
+        std::uint16_t value;
+        std::int16_t count;   // of cells, negative for the other side's
+    };
+    struct Position {
+        std::vector<Term> terms;
+        float result;
+        bool heldOut;
+    };
+    std::vector<Position> data;
+    std::string line;
+    for (int game = 1; std::getline(std::cin, line); ++game) {
+        std::istringstream words(line);
+        std::string winner;
+        words >> winner;
+        quietPositions(words, [&](const Board& b, int s, const std::vector<engine::Move>&) {
+            const int o = s ^ 1;
+            std::vector<int> count(values);
+            for (int i : Board::cells()) {
+                if (b.cell[i] != Free)
+                    continue;
+                if (const int k = index[std::size_t(Order::sorted(b.lineKey(s, i)))]; k >= 0)
+                    count[std::size_t(k)]++;
+                if (const int k = index[std::size_t(Order::sorted(b.lineKey(o, i)))]; k >= 0)
+                    count[n + std::size_t(k)]--;
+            }
+            const std::array<float, Weights> f = features(b, s);
+            count[2 * n] = int(f[2 * PerSide]);
+            count[2 * n + 1] = int(f[2 * PerSide + 1]);
+            Position x{{}, resultFor(winner, s), game % 5 == 0};
+            for (std::size_t k = 0; k < values; ++k)
+                if (count[k]) {
+                    x.terms.push_back({std::uint16_t(k), std::int16_t(count[k])});
+                    seen[k] += !x.heldOut;
+                }
+            data.push_back(std::move(x));
+        });
+    }
+    const auto score = [&](const Position& x) {
+        double v = 0;
+        for (const Term& t : x.terms)
+            v += w[t.value] * t.count;
+        return v;
+    };
+    const auto loss = [&](bool heldOut, double k) {
+        double sum = 0;
+        long count = 0;
+        for (const Position& x : data)
+            if (x.heldOut == heldOut) {
+                const double p = 1 / (1 + std::exp(-score(x) / k));
+                sum += (p - x.result) * (p - x.result);
+                ++count;
+            }
+        return sum / double(count);
+    };
+    double k = 100;
+    for (double t = 100; t <= 8000; t *= 1.1)
+        if (loss(false, t) < loss(false, k))
+            k = t;
+    std::fprintf(stderr, "%zu positions; scale %.0f, loss %.5f, held out %.5f\n", data.size(), k, loss(false, k), loss(true, k));
+    // Adam, each value moving about 5 a round, every fitted position in each round.
+    constexpr double rate = 5;
+    std::vector<double> m(values), v(values);
+    for (int r = 1; r <= rounds; ++r) {
+        std::vector<double> g(values);
+        long count = 0;
+        for (const Position& x : data) {
+            if (x.heldOut)
+                continue;
+            const double p = 1 / (1 + std::exp(-score(x) / k));
+            const double d = 2 * (p - x.result) * p * (1 - p) / k;
+            for (const Term& t : x.terms)
+                g[t.value] += d * t.count;
+            ++count;
+        }
+        for (std::size_t j = 0; j < values; ++j) {
+            const double d = g[j] / double(count);
+            m[j] = 0.9 * m[j] + 0.1 * d;
+            v[j] = 0.999 * v[j] + 0.001 * d * d;
+            const double mean = m[j] / (1 - std::pow(0.9, r)), square = v[j] / (1 - std::pow(0.999, r));
+            w[j] -= rate * mean / (std::sqrt(square) + 1e-12);
+        }
+        if (r % 50 == 0)
+            std::fprintf(stderr, "round %d: loss %.5f, held out %.5f\n", r, loss(false, k), loss(true, k));
+    }
+    std::printf("// %d rounds at the scale %.0f: loss %.5f, held out %.5f\n", rounds, k, loss(false, k), loss(true, k));
+    const auto value = [&](std::size_t j) { return seen[j] ? std::to_string(std::lround(w[j])) : std::string("Unseen"); };
+    for (std::size_t j = 0; j < n; ++j) {
+        const int key = keyOf[j];
+        std::printf("{{%d, %d, %d, %d}, %s, %s},\n", key / 729, key / 81 % 9, key / 9 % 9, key % 9, value(j).c_str(), value(n + j).c_str());
+    }
+    std::printf("// the side to move's four-three and double three: %.0f, %.0f\n", w[2 * n], w[2 * n + 1]);
+}
+
 } // namespace
 
-int main(int argc, char* argv[])
+int main(
+int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "play" && (argc == 4 || argc == 5)) {
@@ -540,13 +661,17 @@ int main(int argc, char* argv[])
         label(std::atoll(argv[2]), argc == 4 ? std::max(1, std::atoi(argv[3])) : 1);
         return 0;
     }
+    if (mode == "combos" && argc <= 3) {
+        combos(argc == 3 ? std::atoi(argv[2]) : 400);
+        return 0;
+    }
     if (mode == "fit" && argc <= 3) {
         fit(argc == 3 ? std::atoi(argv[2]) : 1000);
         return 0;
     }
     std::fprintf(stderr,
                  "usage: %s play GAMES NODES [SEED] > games | %s label NODES [EVERY] < games > labels | %s fit [ROUNDS] < games or labels"
-                 " | %s order [ROUNDS] < games > table\n",
-                 argv[0], argv[0], argv[0], argv[0]);
+                 " | %s order [ROUNDS] < games > table | %s combos [ROUNDS] < games > table\n",
+                 argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

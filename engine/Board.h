@@ -79,10 +79,12 @@ public:
     static const std::array<int, N * N>& cells();   // every index on the board
     static std::uint64_t zobrist(int colour, int i);
     static constexpr int LineKeys = 9 * 9 * 9 * 9;
-    // A free cell's four line shapes for colour as one number (base 9), and the value the
-    // evaluation gives a cell by that number (before renju's forbidden moves count).
+    // A free cell's four line shapes for colour as one number (base 9), and the sum of the values
+    // of its shapes and threat for a colour not to move and for the colour to move (before renju's
+    // forbidden moves count): where the evaluation's values by combination start from.
     int lineKey(int colour, int i) const { return lines[colour][i]; }
     static int valueOf(int lineKey);
+    static int moverValueOf(int lineKey);
     // Colour's eight neighbours of cell i along a line as one number in base three (0 free, 1
     // its own, 2 blocked: the other colour's or off the board), offsets -4 to -1 then 1 to 4
     // from the lowest digit up.

@@ -82,6 +82,7 @@ private slots:
     void moveOrder_data();
     void moveOrder();
     void orderMirrored();
+    void valuesTurned();
     void legality();
     void tactics_data();
     void tactics();
@@ -464,6 +465,39 @@ void EngineTest::orderMirrored()
             scores.insert(v);
         }
     QVERIFY(scores.size() > 20);
+}
+
+// A cell's value depends on its four line shapes, not on which line holds which: a position and
+// the same turned a quarter round (across becomes down, and the diagonals change places) value
+// every cell alike for both colours.
+void EngineTest::valuesTurned()
+{
+    using namespace engine::detail;
+    const int stones[][2] = {{7, 7}, {8, 7}, {8, 8}, {6, 6}, {9, 9}, {7, 9}, {10, 10}, {5, 8}, {6, 9}, {9, 6}, {7, 8}, {4, 7}};
+    auto b = std::make_unique<Board>(), t = std::make_unique<Board>();
+    int side = Black;
+    for (const auto& st : stones) {
+        b->put(index(st[0], st[1]), side);
+        t->put(index(st[1], N - 1 - st[0]), side);
+        side ^= 1;
+    }
+    QSet<int> values;
+    for (int x = 0; x < N; ++x)
+        for (int y = 0; y < N; ++y) {
+            const int i = index(x, y), j = index(y, N - 1 - x);
+            if (b->cell[i] != Free)
+                continue;
+            for (int c : {Black, White}) {
+                QCOMPARE(t->value[c][j], b->value[c][i]);
+                QCOMPARE(t->mover[c][j], b->mover[c][i]);
+                values.insert(b->mover[c][i]);
+            }
+        }
+    QVERIFY(values.size() > 20);
+    for (int c : {Black, White}) {
+        QCOMPARE(t->total[c], b->total[c]);
+        QCOMPARE(t->moverTotal[c], b->moverTotal[c]);
+    }
 }
 
 void EngineTest::legality()
