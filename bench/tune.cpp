@@ -645,8 +645,7 @@ void combos(int rounds)
 
 } // namespace
 
-int main(
-int argc, char* argv[])
+int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "play" && (argc == 4 || argc == 5)) {
