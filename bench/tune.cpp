@@ -362,26 +362,35 @@ std::string windowText(int w)
     return t;
 }
 
+// The numbers from `from` up to `count` that `canonical` leaves as they are, in order, and each
+// number's place among them (-1 for the others).
+struct Numbered {
+    std::vector<int> place, values;
+};
+
+template <class F>
+Numbered numbered(int from, int count, F canonical)
+{
+    Numbered r{std::vector<int>(std::size_t(count), -1), {}};
+    for (int k = from; k < count; ++k)
+        if (canonical(k) == k) {
+            r.place[std::size_t(k)] = int(r.values.size());
+            r.values.push_back(k);
+        }
+    return r;
+}
+
 void order(int rounds)
 {
-    std::vector<int> combination(Board::LineKeys, -1), keyOf;   // sorted line keys, numbered
-    for (int k = 0; k < Board::LineKeys; ++k)
-        if (Order::sorted(k) == k) {
-            combination[std::size_t(k)] = int(keyOf.size());
-            keyOf.push_back(k);
-        }
-    std::vector<int> windowOf(Order::Windows, -1), windows;   // windows as their mirror or themselves, numbered
-    for (int w = 0; w < Order::Windows; ++w)
-        if (Order::unmirrored(w) == w) {
-            windowOf[std::size_t(w)] = int(windows.size());
-            windows.push_back(w);
-        }
+    const Numbered keys = numbered(0, Board::LineKeys, Order::sorted);   // line keys, sorted
+    const Numbered windows = numbered(0, Order::Windows, Order::unmirrored);   // windows as their mirror or themselves
+    const std::vector<int>& keyOf = keys.values;
     // The feature groups, and which group each of a cell's features belongs to: its combination of
     // shapes for the side to move and for the other side; its place from each of the last four
     // stones; the window of each of its lines for the side to move, then for the other side.
     enum { Own, Other, Place0, OwnLine = Place0 + Order::Remembered, OtherLine, Groups };
     const int n = int(keyOf.size());
-    const std::size_t sizes[Groups] = {keyOf.size(), keyOf.size(), Order::Places, Order::Places, Order::Places, Order::Places, windows.size(), windows.size()};
+    const std::size_t sizes[Groups] = {keyOf.size(), keyOf.size(), Order::Places, Order::Places, Order::Places, Order::Places, windows.values.size(), windows.values.size()};
     constexpr int group[Order::Terms] = {Own, Other, Place0, Place0 + 1, Place0 + 2, Place0 + 3, OwnLine, OwnLine, OwnLine, OwnLine, OtherLine, OtherLine, OtherLine, OtherLine};
     static_assert(Order::Remembered == 4);
     std::vector<Choice> data;
@@ -405,13 +414,13 @@ void order(int rounds)
                     if (i == played)
                         c.played = int(c.cells.size());
                     Choice::Cell cell{};
-                    cell.feature[0] = short(combination[std::size_t(Order::sorted(b.lineKey(s, i)))]);
-                    cell.feature[1] = short(combination[std::size_t(Order::sorted(b.lineKey(o, i)))]);
+                    cell.feature[0] = short(keys.place[std::size_t(Order::sorted(b.lineKey(s, i)))]);
+                    cell.feature[1] = short(keys.place[std::size_t(Order::sorted(b.lineKey(o, i)))]);
                     for (int r = 0; r < Order::Remembered; ++r)
                         cell.feature[2 + r] = short(Order::place(i, b.last(r)));
                     for (int d = 0; d < 4; ++d) {
-                        cell.feature[6 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(s, i, d))))]);
-                        cell.feature[10 + d] = short(windowOf[std::size_t(Order::unmirrored(Order::window(b.neighbours(o, i, d))))]);
+                        cell.feature[6 + d] = short(windows.place[std::size_t(Order::unmirrored(Order::window(b.neighbours(s, i, d))))]);
+                        cell.feature[10 + d] = short(windows.place[std::size_t(Order::unmirrored(Order::window(b.neighbours(o, i, d))))]);
                     }
                     cell.inUse = Board::valueOf(b.lineKey(s, i)) * 5 / 4 + Board::valueOf(b.lineKey(o, i));
                     c.cells.push_back(cell);
@@ -522,8 +531,8 @@ void order(int rounds)
     for (int k = 0; k < Order::Places; ++k)
         std::printf("{%.4f, %.4f, %.4f, %.4f},\n", w[Place0][std::size_t(k)], w[Place0 + 1][std::size_t(k)], w[Place0 + 2][std::size_t(k)], w[Place0 + 3][std::size_t(k)]);
     std::printf("// by window of a line, for the side to move and for the other side\n");
-    for (std::size_t k = 0; k < windows.size(); ++k)
-        std::printf("{\"%s\", %.4f, %.4f},\n", windowText(windows[k]).c_str(), w[OwnLine][k], w[OtherLine][k]);
+    for (std::size_t k = 0; k < windows.values.size(); ++k)
+        std::printf("{\"%s\", %.4f, %.4f},\n", windowText(windows.values[k]).c_str(), w[OwnLine][k], w[OtherLine][k]);
 }
 
 // The evaluation's values by combination (Board.cpp): for each combination of the four line
@@ -533,12 +542,8 @@ void order(int rounds)
 // game's result, at the scale that fits the sums best. Every fifth game is held out.
 void combos(int rounds)
 {
-    std::vector<int> index(Board::LineKeys, -1), keyOf;   // sorted line keys but the empty one, numbered
-    for (int k = 1; k < Board::LineKeys; ++k)
-        if (Order::sorted(k) == k) {
-            index[std::size_t(k)] = int(keyOf.size());
-            keyOf.push_back(k);
-        }
+    const Numbered keys = numbered(1, Board::LineKeys, Order::sorted);   // line keys, sorted, but the empty one
+    const std::vector<int>& keyOf = keys.values;
     // The side to move's values, the other side's, then the two terms.
     const std::size_t n = keyOf.size(), values = 2 * n + 2;
     std::vector<double> w(values);
@@ -570,9 +575,9 @@ void combos(int rounds)
             for (int i : Board::cells()) {
                 if (b.cell[i] != Free)
                     continue;
-                if (const int k = index[std::size_t(Order::sorted(b.lineKey(s, i)))]; k >= 0)
+                if (const int k = keys.place[std::size_t(Order::sorted(b.lineKey(s, i)))]; k >= 0)
                     count[std::size_t(k)]++;
-                if (const int k = index[std::size_t(Order::sorted(b.lineKey(o, i)))]; k >= 0)
+                if (const int k = keys.place[std::size_t(Order::sorted(b.lineKey(o, i)))]; k >= 0)
                     count[n + std::size_t(k)]--;
             }
             const std::array<float, Weights> f = features(b, s);
